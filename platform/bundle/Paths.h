@@ -1,0 +1,34 @@
+// The per-user folders of the system on Linux. Each honours HOME and the
+// XDG_* variables at the time of the call (tests point them at temporary
+// folders).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::paths {
+
+std::string home();
+std::string configHome();        // $XDG_CONFIG_HOME or ~/.config
+std::string dataHome();          // $XDG_DATA_HOME or ~/.local/share
+std::string runtimeDir();        // $XDG_RUNTIME_DIR/vyr7k, else /tmp/vyr7k-<uid>
+std::string applicationSupport(); // dataHome()/Quarnell
+std::string midiDriversFolder(); // dataHome()/vyr7k/midi-drivers
+std::string applicationsFolder(); // dataHome()/vyr7k/applications
+std::string autostartFolder();   // configHome()/autostart
+
+// True when `name` is one plain path component: not empty, not "." or "..",
+// no '/', no NUL.
+bool isSafeComponent(std::string_view name);
+
+// Joins folder and component; "" when the component is not safe.
+std::string childPath(const std::string& folder, std::string_view component);
+
+// Makes `path` and missing parents with `mode` for the folders it creates.
+[[nodiscard]] bool makeFolders(const std::string& path, unsigned mode = 0755);
+
+// Makes a private folder (0700) owned by the caller, refusing one that is a
+// symbolic link, another user's, or open to others.
+[[nodiscard]] bool makePrivateFolder(const std::string& path);
+
+} // namespace platform::paths

@@ -1,0 +1,36 @@
+// Reading and writing property lists.
+//
+// Input may be hostile: size (1 GiB) and nesting depth (64) are checked
+// before the parser sees the input, entity and DOCTYPE-internal declarations
+// are refused, and malformed input gives an error, never a crash.
+//
+// The XML writer writes the standard header and DOCTYPE, tabs for
+// indentation, <real> for reals even when integral, <true/> and <false/>,
+// base64 <data>, escapes &, < and >, and keeps dictionary keys in insertion
+// order; XML that it wrote reads and writes back byte-identical.
+#pragma once
+
+#include "platform/base/Expected.h"
+#include "platform/plist/Plist.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform::plist {
+
+inline constexpr std::size_t kMaxInputBytes = std::size_t(1) << 30;
+inline constexpr int kMaxDepth = 64;
+
+// XML or binary, told apart by content.
+Expected<Plist> parse(std::span<const std::uint8_t> bytes);
+Expected<Plist> parse(std::string_view text);
+Expected<Plist> readFile(const std::string& path);
+
+std::string toXml(const Plist& value);
+
+// Writes XML atomically: temporary file beside `path`, fsync, rename.
+// `mode` is the new file's permission bits.
+[[nodiscard]] bool writeFileAtomic(const std::string& path, const Plist& value, unsigned mode = 0644);
+
+} // namespace platform::plist

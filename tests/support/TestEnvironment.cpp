@@ -1,0 +1,59 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace tests {
+
+namespace {
+
+std::string gRoot;
+
+void makeFolder(const std::string& path, mode_t mode)
+{
+    std::filesystem::create_directories(path);
+    chmod(path.c_str(), mode);
+}
+
+std::string envOr(const char* name, const char* fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+} // namespace
+
+TestEnvironment::TestEnvironment()
+{
+    char pattern[] = "/tmp/v7t-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("cannot make a temporary folder");
+    root_ = pattern;
+    gRoot = root_;
+    makeFolder(root_ + "/home", 0700);
+    makeFolder(root_ + "/config", 0700);
+    makeFolder(root_ + "/data", 0700);
+    makeFolder(root_ + "/run", 0700);
+    setenv("HOME", (root_ + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("VYR7K_DESKTOP");
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+}
+
+const std::string& TestEnvironment::root() { return gRoot; }
+
+std::string buildDir() { return envOr("VYR7K_BUILD_DIR", "."); }
+std::string binDir() { return buildDir() + "/bin"; }
+std::string sourceDir() { return envOr("VYR7K_SOURCE_DIR", "."); }
+
+} // namespace tests
