@@ -1,0 +1,101 @@
+#include "platform/bundle/Paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::paths {
+
+namespace {
+
+// An XDG variable counts only when it holds an absolute path.
+std::string xdgOr(const char* variable, std::string_view fallbackBelowHome)
+{
+    const char* v = std::getenv(variable);
+    if (v && v[0] == '/')
+        return v;
+    return home() + "/" + std::string(fallbackBelowHome);
+}
+
+} // namespace
+
+std::string home()
+{
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}
+
+std::string configHome() { return xdgOr("XDG_CONFIG_HOME", ".config"); }
+std::string dataHome() { return xdgOr("XDG_DATA_HOME", ".local/share"); }
+
+std::string runtimeDir()
+{
+    const char* v = std::getenv("XDG_RUNTIME_DIR");
+    if (v && v[0] == '/')
+        return std::string(v) + "/vyr7k";
+    return "/tmp/vyr7k-" + std::to_string(getuid());
+}
+
+std::string applicationSupport() { return dataHome() + "/Quarnell"; }
+std::string midiDriversFolder() { return dataHome() + "/vyr7k/midi-drivers"; }
+std::string applicationsFolder() { return dataHome() + "/vyr7k/applications"; }
+std::string autostartFolder() { return configHome() + "/autostart"; }
+
+bool isSafeComponent(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
+
+std::string childPath(const std::string& folder, std::string_view component)
+{
+    if (!isSafeComponent(component))
+        return {};
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += component;
+    return path;
+}
+
+bool makeFolders(const std::string& path, unsigned mode)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        return false;
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), mode))
+        return false;
+    if (mkdir(folder.c_str(), mode) == 0)
+        return true;
+    // Another process may have made it meanwhile.
+    return errno == EEXIST && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makePrivateFolder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash)))
+        return false;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // lstat: a symbolic link planted in place of the folder is refused, not followed.
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+} // namespace platform::paths

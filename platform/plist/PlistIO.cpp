@@ -1,0 +1,277 @@
+#include "platform/plist/PlistIO.h"
+
+#include "platform/plist/PlistXmlGuard.h"
+
+#include <plist/plist.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::plist {
+
+namespace {
+
+constexpr std::string_view kBinaryMagic = "bplist00";
+
+struct NodeFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using NodePtr = std::unique_ptr<void, NodeFree>;
+
+// Turns a libplist tree into our value type. Containers are filled in place
+// and values moved, so the conversion costs little beside the parse itself.
+// The depth check matters for binary input, whose nesting is only known
+// after libplist has built the tree.
+class Converter {
+public:
+    bool convert(plist_t node, Plist& out, int depth);
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(std::string message)
+    {
+        error_ = std::move(message);
+        return false;
+    }
+    bool convertDictionary(plist_t node, PlistDictionary& out, int depth);
+    bool convertArray(plist_t node, PlistArray& out, int depth);
+
+    std::string error_;
+};
+
+bool Converter::convertDictionary(plist_t node, PlistDictionary& out, int depth)
+{
+    out.reserve(plist_dict_get_size(node));
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    bool ok = true;
+    for (;;) {
+        char* key = nullptr;
+        plist_t child = nullptr;
+        plist_dict_next_item(node, it, &key, &child);
+        if (!child) {
+            std::free(key);
+            break;
+        }
+        Plist value;
+        ok = convert(child, value, depth + 1);
+        if (ok)
+            out.set(std::string(key ? key : ""), std::move(value));
+        std::free(key);
+        if (!ok)
+            break;
+    }
+    std::free(it);
+    return ok;
+}
+
+bool Converter::convertArray(plist_t node, PlistArray& out, int depth)
+{
+    out.resize(plist_array_get_size(node));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(node, &it);
+    bool ok = true;
+    for (Plist& slot : out) {
+        plist_t child = nullptr;
+        plist_array_next_item(node, it, &child);
+        if (!child) {
+            ok = fail("array shorter than its size");
+            break;
+        }
+        if (!(ok = convert(child, slot, depth + 1)))
+            break;
+    }
+    std::free(it);
+    return ok;
+}
+
+bool Converter::convert(plist_t node, Plist& out, int depth)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT:
+    case PLIST_ARRAY:
+        if (depth > kMaxDepth)
+            return fail("property list nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (plist_get_node_type(node) == PLIST_DICT) {
+            out = Plist(PlistDictionary {});
+            return convertDictionary(node, *out.asDictionary(), depth);
+        }
+        out = Plist(PlistArray {});
+        return convertArray(node, *out.asArray(), depth);
+    case PLIST_STRING: {
+        std::uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        out = Plist::string(s ? std::string(s, length) : std::string());
+        return true;
+    }
+    case PLIST_UINT: {
+        // libplist keeps every integer as 64 bits without sign; negative
+        // values come back in two's complement.
+        std::uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        out = Plist::integer(static_cast<std::int64_t>(v));
+        return true;
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        out = Plist::real(v);
+        return true;
+    }
+    case PLIST_BOOLEAN: {
+        std::uint8_t v = 0;
+        plist_get_bool_val(node, &v);
+        out = Plist::boolean(v != 0);
+        return true;
+    }
+    case PLIST_DATE: {
+        std::int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        out = Plist::date(double(sec) + double(usec) / 1e6);
+        return true;
+    }
+    case PLIST_DATA: {
+        std::uint64_t length = 0;
+        const char* p = plist_get_data_ptr(node, &length);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(p);
+        out = Plist::data(p ? PlistData(bytes, bytes + length) : PlistData());
+        return true;
+    }
+    case PLIST_UID: {
+        // Archive object references: the XML form is a one-key dictionary.
+        std::uint64_t v = 0;
+        plist_get_uid_val(node, &v);
+        PlistDictionary ref;
+        ref.set("CF$UID", Plist::integer(static_cast<std::int64_t>(v)));
+        out = Plist(std::move(ref));
+        return true;
+    }
+    default:
+        return fail("property list holds a value of unknown kind");
+    }
+}
+
+Expected<Plist> convertTree(plist_t root, const char* format)
+{
+    if (!root)
+        return Error { std::string("malformed ") + format + " property list" };
+    NodePtr owner(root);
+    Converter converter;
+    Plist out;
+    if (!converter.convert(root, out, 1))
+        return Error { converter.error() };
+    return out;
+}
+
+} // namespace
+
+Expected<Plist> parse(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return Error { "empty property list" };
+    if (bytes.size() > kMaxInputBytes)
+        return Error { "property list larger than 1 GiB" };
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    plist_t root = nullptr;
+    if (text.starts_with(kBinaryMagic)) {
+        plist_from_bin(text.data(), length, &root);
+        return convertTree(root, "binary");
+    }
+    if (auto refusal = checkXmlBeforeParse(text))
+        return Error { *refusal };
+    plist_from_xml(text.data(), length, &root);
+    return convertTree(root, "XML");
+}
+
+Expected<Plist> parse(std::string_view text)
+{
+    return parse(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+Expected<Plist> readFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Error { path + ": " + std::strerror(errno) };
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Error { path + ": not a regular file" };
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxInputBytes) {
+        ::close(fd);
+        return Error { path + ": property list larger than 1 GiB" };
+    }
+    std::string buffer(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    buffer.resize(done); // the file may have shrunk meanwhile
+    auto result = parse(std::string_view(buffer));
+    if (!result)
+        return Error { path + ": " + result.error() };
+    return result;
+}
+
+namespace {
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool writeFileAtomic(const std::string& path, const Plist& value, unsigned mode)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty())
+        return false;
+    // The temporary file sits in the same folder so that rename() replaces
+    // the old file in one step; readers see the old or the new file whole.
+    std::string temp = folder + "/." + name + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = fchmod(fd, mode & 07777) == 0 && writeAll(fd, toXml(value)) && fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace platform::plist

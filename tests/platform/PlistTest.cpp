@@ -1,0 +1,234 @@
+#include "platform/plist/PlistIO.h"
+
+#include <plist/plist.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+using platform::Plist;
+using platform::PlistArray;
+using platform::PlistDictionary;
+
+// A value with every kind, the awkward texts and numbers among them.
+Plist everyKind()
+{
+    PlistDictionary inner;
+    inner.set("zeta", Plist::integer(-1));
+    inner.set("alpha", Plist::integer(std::numeric_limits<std::int64_t>::min()));
+    inner.set("empty dict", Plist(PlistDictionary {}));
+    inner.set("empty array", Plist(PlistArray {}));
+
+    PlistDictionary root;
+    root.set("text", Plist::string("a & b < c > d \"q\" 'a' \xC2\xA9 \xC6\x92 \xE2\x82\xAC"));
+    root.set("spaces", Plist::string("  leading and trailing\n\tlines  "));
+    root.set("", Plist::string(""));
+    root.set("key <&>", Plist::boolean(true));
+    root.set("false", Plist::boolean(false));
+    root.set("integral real", Plist::real(5.0));
+    root.set("reals", Plist(PlistArray { Plist::real(0.1), Plist::real(-2.5e-300), Plist::real(1e21), Plist::real(-0.0),
+                           Plist::real(std::numeric_limits<double>::max()) }));
+    root.set("max", Plist::integer(std::numeric_limits<std::int64_t>::max()));
+    root.set("data", Plist::data({ 0, 1, 2, 0xfe, 0xff }));
+    root.set("long data", Plist::data(platform::PlistData(200, 0xa5)));
+    root.set("no data", Plist::data({}));
+    root.set("date", Plist::date(599627045));
+    root.set("before 2001", Plist::date(-86400 * 365));
+    root.set("inner", Plist(std::move(inner)));
+    return Plist(std::move(root));
+}
+
+TEST(PlistXml, WrittenXmlReadsBackEqualAndWritesBackByteIdentical)
+{
+    const Plist original = everyKind();
+    const std::string xml = platform::plist::toXml(original);
+    auto read = platform::plist::parse(xml);
+    ASSERT_TRUE(read) << read.error() << "\n" << xml;
+    EXPECT_EQ(*read, original);
+    EXPECT_EQ(platform::plist::toXml(*read), xml);
+}
+
+TEST(PlistXml, KeysKeepInsertionOrder)
+{
+    const auto read = platform::plist::parse(platform::plist::toXml(everyKind()));
+    ASSERT_TRUE(read);
+    const PlistDictionary* inner = read->asDictionary()->dictionary("inner");
+    ASSERT_NE(inner, nullptr);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : *inner)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string> { "zeta", "alpha", "empty dict", "empty array" }));
+}
+
+TEST(PlistXml, WriterLayout)
+{
+    PlistDictionary d;
+    d.set("n", Plist::real(3));
+    d.set("b", Plist::data({ 'a', 'b', 'c', 'd' }));
+    d.set("a", Plist(PlistArray { Plist::boolean(true), Plist(PlistDictionary {}) }));
+    d.set("t", Plist::date(0));
+    EXPECT_EQ(platform::plist::toXml(Plist(std::move(d))),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>n</key>\n"
+        "\t<real>3</real>\n"
+        "\t<key>b</key>\n"
+        "\t<data>\n"
+        "\tYWJjZA==\n"
+        "\t</data>\n"
+        "\t<key>a</key>\n"
+        "\t<array>\n"
+        "\t\t<true/>\n"
+        "\t\t<dict/>\n"
+        "\t</array>\n"
+        "\t<key>t</key>\n"
+        "\t<date>2001-01-01T00:00:00Z</date>\n"
+        "</dict>\n"
+        "</plist>\n");
+}
+
+TEST(PlistXml, ReadsFilesOfOtherWriters)
+{
+    // Unindented, with comments, entities and a CDATA section.
+    const auto read = platform::plist::parse(
+        "<?xml version=\"1.0\"?><!-- made by hand --><plist version=\"1.0\"><dict>"
+        "<key>i</key><integer>-1</integer><key>s</key><string>&lt;&#65;&amp;</string>"
+        "<key>c</key><string><![CDATA[<dict>]]></string></dict></plist>");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->asDictionary()->number<std::int64_t>("i"), -1);
+    EXPECT_EQ(read->asDictionary()->number<std::uint32_t>("i"), 4294967295u);
+    EXPECT_EQ(*read->asDictionary()->string("s"), "<A&");
+    EXPECT_EQ(*read->asDictionary()->string("c"), "<dict>");
+}
+
+std::string nested(int depth)
+{
+    std::string s = "<plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i)
+        s += i % 2 ? "<dict><key>k</key>" : "<array>";
+    for (int i = depth - 1; i >= 0; --i)
+        s += i % 2 ? "</dict>" : "</array>";
+    return s + "</plist>";
+}
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += text;
+    return s;
+}
+
+TEST(PlistXml, NestingUpToTheLimitReads)
+{
+    EXPECT_TRUE(platform::plist::parse(nested(platform::plist::kMaxDepth)));
+}
+
+TEST(PlistXml, MalformedAndHostileInputIsAnErrorNotACrash)
+{
+    const std::string header = "<?xml version=\"1.0\"?>\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        { "empty", "" },
+        { "garbage", "not a property list" },
+        { "unclosed dict", "<plist><dict><key>a</key><string>b</string>" },
+        { "unclosed tag", "<plist><dict><key>a</key><string>b</string></dict" },
+        { "mismatched close", "<plist><array><string>x</string></dict></plist>" },
+        { "stray close", "<plist></array></array><array><array></plist>" },
+        { "one level too deep", nested(platform::plist::kMaxDepth + 1) },
+        { "10,000 levels", nested(10000) },
+        { "10,000 unclosed arrays", "<plist>" + repeated("<array>", 10000) },
+        { "entity declaration", header + "<!ENTITY x \"y\"><plist><string>&x;</string></plist>" },
+        { "internal DTD subset", header + "<!DOCTYPE plist [<!ENTITY a \"aaaa\">]><plist><string>&a;</string></plist>" },
+        { "attribute hiding a close", "<plist><dict x='/>'><key>a</key></dict></plist>" },
+        { "unterminated comment", "<plist><!-- <array></plist>" },
+        { "two keys in a row", "<plist><dict><key>a</key><key>b</key><string>x</string></dict></plist>" },
+        { "truncated binary", "bplist00\xd1\x01\x02" },
+        { "binary with bad trailer", std::string("bplist00") + std::string(40, '\xff') },
+    };
+    for (const auto& c : cases) {
+        const auto result = platform::plist::parse(c.text);
+        EXPECT_FALSE(result) << c.name;
+        if (!result) {
+            EXPECT_FALSE(result.error().empty()) << c.name;
+        }
+    }
+}
+
+TEST(PlistBinary, ReadsWhatLibplistWrites)
+{
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "name", plist_new_string("VYR \xC2\xA9"));
+    plist_dict_set_item(root, "negative", plist_new_uint(static_cast<std::uint64_t>(-42)));
+    plist_dict_set_item(root, "real", plist_new_real(2.5));
+    plist_dict_set_item(root, "flag", plist_new_bool(1));
+    plist_dict_set_item(root, "bytes", plist_new_data("\x01\x02\x03", 3));
+    plist_dict_set_item(root, "date", plist_new_date(1000, 500000));
+    plist_dict_set_item(root, "ref", plist_new_uid(7));
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_uint(1));
+    plist_array_append_item(list, plist_new_dict());
+    plist_dict_set_item(root, "list", list);
+    char* bin = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    plist_free(root);
+    const std::string bytes(bin, length);
+    std::free(bin);
+
+    const auto read = platform::plist::parse(bytes);
+    ASSERT_TRUE(read) << read.error();
+    const PlistDictionary& d = *read->asDictionary();
+    EXPECT_EQ(*d.string("name"), "VYR \xC2\xA9");
+    EXPECT_EQ(d.number<std::int64_t>("negative"), -42);
+    EXPECT_EQ(d.number<double>("real"), 2.5);
+    EXPECT_EQ(d.boolean("flag"), true);
+    EXPECT_EQ(*d.data("bytes"), (platform::PlistData { 1, 2, 3 }));
+    EXPECT_EQ(d.find("date")->asDate(), 1000.5);
+    EXPECT_EQ(d.dictionary("ref")->number<int>("CF$UID"), 7);
+    ASSERT_EQ(d.array("list")->size(), 2u);
+    EXPECT_TRUE((*d.array("list"))[1].isDictionary());
+
+    // Every truncation of a valid file is refused or read, never a crash.
+    for (std::size_t n = 1; n < bytes.size(); ++n)
+        (void)platform::plist::parse(std::string_view(bytes).substr(0, n));
+}
+
+TEST(PlistBinary, DeepNestingIsRefused)
+{
+    plist_t root = plist_new_array();
+    plist_t at = root;
+    for (int i = 0; i < platform::plist::kMaxDepth + 5; ++i) {
+        plist_t child = plist_new_array();
+        plist_array_append_item(at, child);
+        at = child;
+    }
+    char* bin = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    plist_free(root);
+    const auto read = platform::plist::parse(std::string_view(bin, length));
+    std::free(bin);
+    EXPECT_FALSE(read);
+}
+
+TEST(PlistFile, WriteAtomicThenReadFile)
+{
+    const std::string path = std::string(std::getenv("HOME")) + "/atomic.plist";
+    ASSERT_TRUE(platform::plist::writeFileAtomic(path, everyKind(), 0600));
+    const auto read = platform::plist::readFile(path);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, everyKind());
+    EXPECT_FALSE(platform::plist::readFile(path + ".missing"));
+    EXPECT_FALSE(platform::plist::writeFileAtomic(path + ".missing/x.plist", everyKind()));
+}
+
+} // namespace
