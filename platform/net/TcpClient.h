@@ -53,9 +53,12 @@ public:
     [[nodiscard]] long write(std::span<const std::uint8_t> bytes);
     void requestWritable();
 
+    // True from a successful connect until invalidate() or the next connect().
     bool isConnected() const;
     int readError() const;        // errno of the read that ended the stream, 0 for a clean end
     int sendBufferSize() const;   // SO_SNDBUF, 0 without a socket
+    // Sets SO_SNDBUF; 0 or an errno value (ENOTCONN without a socket).
+    int setSendBufferSize(int bytes);
     Ipv4Endpoint localAddress() const;
     int fd() const;               // -1 without a socket
 
