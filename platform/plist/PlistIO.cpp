@@ -1,6 +1,6 @@
 #include "platform/plist/PlistIO.h"
 
-#include "platform/plist/PlistXmlGuard.h"
+#include "platform/plist/PlistInputGuard.h"
 
 #include <plist/plist.h>
 
@@ -180,6 +180,8 @@ Expected<Plist> parse(std::span<const std::uint8_t> bytes)
     const auto length = static_cast<std::uint32_t>(bytes.size());
     plist_t root = nullptr;
     if (text.starts_with(kBinaryMagic)) {
+        if (auto refusal = checkBinaryBeforeParse(bytes))
+            return Error { *refusal };
         plist_from_bin(text.data(), length, &root);
         return convertTree(root, "binary");
     }

@@ -1,7 +1,8 @@
 // Reading and writing property lists.
 //
-// Input may be hostile: size (1 GiB) and nesting depth (64) are checked
-// before the parser sees the input, entity and DOCTYPE-internal declarations
+// Input may be hostile: size (1 GiB, binary 256 MiB) and nesting depth (64)
+// are checked before the parser sees the input, entity and DOCTYPE-internal
+// declarations are refused, binary reference cycles and explosive sharing
 // are refused, and malformed input gives an error, never a crash.
 //
 // The XML writer writes the standard header and DOCTYPE, tabs for
@@ -20,6 +21,9 @@
 namespace platform::plist {
 
 inline constexpr std::size_t kMaxInputBytes = std::size_t(1) << 30;
+// Binary input is smaller for the same content, and its references can
+// expand it, so its cap is lower.
+inline constexpr std::size_t kMaxBinaryInputBytes = std::size_t(256) << 20;
 inline constexpr int kMaxDepth = 64;
 
 // XML or binary, told apart by content.

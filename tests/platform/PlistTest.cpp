@@ -163,6 +163,50 @@ TEST(PlistXml, MalformedAndHostileInputIsAnErrorNotACrash)
     }
 }
 
+std::string toBinary(plist_t root)
+{
+    char* bin = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    plist_free(root);
+    std::string bytes(bin, length);
+    std::free(bin);
+    return bytes;
+}
+
+plist_t nestedArrays(int depth)
+{
+    plist_t root = plist_new_array();
+    plist_t at = root;
+    for (int i = 1; i < depth; ++i) {
+        plist_t child = plist_new_array();
+        plist_array_append_item(at, child);
+        at = child;
+    }
+    return root;
+}
+
+// A binary file by hand: objects, then the offset table and the trailer
+// (one-byte offsets and references).
+std::string handMadeBinary(const std::vector<std::string>& objects, std::uint8_t top = 0)
+{
+    std::string out = "bplist00";
+    std::string table;
+    for (const std::string& o : objects) {
+        table += static_cast<char>(out.size());
+        out += o;
+    }
+    const std::size_t tableAt = out.size();
+    out += table;
+    std::string trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = static_cast<char>(objects.size());
+    trailer[23] = static_cast<char>(top);
+    trailer[31] = static_cast<char>(tableAt);
+    return out + trailer;
+}
+
 TEST(PlistBinary, ReadsWhatLibplistWrites)
 {
     plist_t root = plist_new_dict();
@@ -177,12 +221,7 @@ TEST(PlistBinary, ReadsWhatLibplistWrites)
     plist_array_append_item(list, plist_new_uint(1));
     plist_array_append_item(list, plist_new_dict());
     plist_dict_set_item(root, "list", list);
-    char* bin = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    plist_free(root);
-    const std::string bytes(bin, length);
-    std::free(bin);
+    const std::string bytes = toBinary(root);
 
     const auto read = platform::plist::parse(bytes);
     ASSERT_TRUE(read) << read.error();
@@ -202,22 +241,40 @@ TEST(PlistBinary, ReadsWhatLibplistWrites)
         (void)platform::plist::parse(std::string_view(bytes).substr(0, n));
 }
 
-TEST(PlistBinary, DeepNestingIsRefused)
+TEST(PlistBinary, HostileStructureIsRefusedBeforeParsing)
 {
-    plist_t root = plist_new_array();
-    plist_t at = root;
-    for (int i = 0; i < platform::plist::kMaxDepth + 5; ++i) {
-        plist_t child = plist_new_array();
-        plist_array_append_item(at, child);
-        at = child;
+    EXPECT_TRUE(platform::plist::parse(toBinary(nestedArrays(platform::plist::kMaxDepth))));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        // The parser underneath would overflow its stack on this one.
+        { "100,000 levels", toBinary(nestedArrays(100000)) },
+        { "one level too deep", toBinary(nestedArrays(platform::plist::kMaxDepth + 1)) },
+        { "array holding itself", handMadeBinary({ "\xA1\x00" }) },
+        { "two arrays holding each other", handMadeBinary({ "\xA1\x01", "\xA1\x00" }) },
+        { "reference past the objects", handMadeBinary({ "\xA1\x05" }) },
+        { "count past the end", handMadeBinary({ "\xAF\x10\x7F\x00" }) },
+        // 40 arrays, each holding the next one twice: 2^40 nodes once expanded.
+        { "exponential sharing", [] {
+             std::vector<std::string> objects;
+             for (int i = 0; i < 40; ++i)
+                 objects.push_back(std::string("\xA2") + char(i + 1) + char(i + 1));
+             objects.push_back("\x08"); // false
+             return handMadeBinary(objects);
+         }() },
+    };
+    for (const auto& c : cases) {
+        const auto result = platform::plist::parse(c.bytes);
+        EXPECT_FALSE(result) << c.name;
+        if (!result) {
+            EXPECT_FALSE(result.error().empty()) << c.name;
+        }
     }
-    char* bin = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    plist_free(root);
-    const auto read = platform::plist::parse(std::string_view(bin, length));
-    std::free(bin);
-    EXPECT_FALSE(read);
+    // Shared references that stay in proportion read normally.
+    const auto shared = platform::plist::parse(handMadeBinary({ "\xA3\x01\x01\x01", "\x09" }));
+    ASSERT_TRUE(shared) << shared.error();
+    EXPECT_EQ(shared->asArray()->size(), 3u);
 }
 
 TEST(PlistFile, WriteAtomicThenReadFile)

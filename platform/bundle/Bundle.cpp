@@ -1,0 +1,126 @@
+#include "platform/bundle/Bundle.h"
+
+#include "platform/bundle/Paths.h"
+#include "platform/plist/PlistIO.h"
+
+#include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Every bundle this process opened; they live until exit, so callers may
+// keep the pointers.
+std::vector<std::unique_ptr<Bundle>>& registry()
+{
+    static std::vector<std::unique_ptr<Bundle>> bundles;
+    return bundles;
+}
+
+std::optional<std::string> canonical(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
+bool isFile(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isBundleName(std::string_view name)
+{
+    return name.ends_with(".plugin") || name.ends_with(".app");
+}
+
+// The file that holds `address`: the shared object, or the program itself.
+std::optional<std::string> objectFileOf(const void* address)
+{
+    Dl_info info {};
+    if (dladdr(address, &info) != 0 && info.dli_fname && *info.dli_fname) {
+        if (auto path = canonical(info.dli_fname))
+            return path;
+    }
+    return canonical("/proc/self/exe");
+}
+
+} // namespace
+
+Bundle* Bundle::open(const std::string& path)
+{
+    const auto where = canonical(path);
+    if (!where)
+        return nullptr;
+    for (const auto& b : registry()) {
+        if (b->path() == *where)
+            return b.get();
+    }
+    auto info = plist::readFile(*where + "/Contents/Info.plist");
+    if (!info || !info->isDictionary())
+        return nullptr;
+    registry().push_back(std::make_unique<Bundle>(*where, std::move(*info->asDictionary())));
+    return registry().back().get();
+}
+
+Bundle* Bundle::forIdentifier(std::string_view identifier)
+{
+    for (const auto& b : registry()) {
+        if (b->identifier() == identifier)
+            return b.get();
+    }
+    return nullptr;
+}
+
+Bundle* Bundle::containingAddress(const void* address)
+{
+    const auto file = objectFileOf(address);
+    if (!file)
+        return nullptr;
+    // The nearest enclosing X.plugin or X.app folder that is a bundle.
+    std::string folder = *file;
+    for (std::size_t slash; (slash = folder.rfind('/')) != std::string::npos && slash > 0;) {
+        folder.resize(slash);
+        const std::string_view name = std::string_view(folder).substr(folder.rfind('/') + 1);
+        if (isBundleName(name) && isFile(folder + "/Contents/Info.plist"))
+            return open(folder);
+    }
+    return nullptr;
+}
+
+std::string Bundle::identifier() const
+{
+    const std::string* id = info_.string("CFBundleIdentifier");
+    return id ? *id : std::string();
+}
+
+std::optional<std::string> Bundle::resourcePath(std::string_view name, std::string_view type) const
+{
+    std::string file(name);
+    if (!type.empty())
+        file += "." + std::string(type);
+    const std::string path = paths::childPath(path_ + "/Contents/Resources", file);
+    if (path.empty() || !isFile(path))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> Bundle::executablePath() const
+{
+    const std::string* name = info_.string("CFBundleExecutable");
+    if (!name)
+        return std::nullopt;
+    const std::string path = paths::childPath(path_ + "/Contents/Linux", *name);
+    if (path.empty() || !isFile(path))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace platform

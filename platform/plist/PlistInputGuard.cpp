@@ -1,0 +1,304 @@
+#include "platform/plist/PlistInputGuard.h"
+
+#include "platform/plist/PlistIO.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+namespace platform::plist {
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    if (text.size() - at < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[at + i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+bool isNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '_' || c == '-' || c == '.';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+enum class Container : char { Dictionary, Array };
+
+// Skips a construct that runs from `at` to `terminator`; npos when it never ends.
+std::size_t skipPast(std::string_view text, std::size_t at, std::string_view terminator)
+{
+    const std::size_t end = text.find(terminator, at);
+    return end == std::string_view::npos ? end : end + terminator.size();
+}
+
+} // namespace
+
+std::optional<std::string> checkXmlBeforeParse(std::string_view text)
+{
+    constexpr auto npos = std::string_view::npos;
+    std::array<Container, kMaxDepth> open {};
+    int depth = 0;
+    std::size_t i = 0;
+    while ((i = text.find('<', i)) != npos) {
+        if (text.substr(i).starts_with("<!--")) {
+            if ((i = skipPast(text, i + 4, "-->")) == npos)
+                return "malformed XML property list: unterminated comment";
+            continue;
+        }
+        if (text.substr(i).starts_with("<![CDATA[")) {
+            if ((i = skipPast(text, i + 9, "]]>")) == npos)
+                return "malformed XML property list: unterminated CDATA section";
+            continue;
+        }
+        if (startsWithIgnoringCase(text, i, "<!ENTITY"))
+            return "XML property list refused: entity declarations are not accepted";
+        if (startsWithIgnoringCase(text, i, "<!DOCTYPE")) {
+            const std::size_t end = text.find('>', i);
+            if (end == npos)
+                return "malformed XML property list: unterminated DOCTYPE";
+            if (text.substr(i, end - i).find('[') != npos)
+                return "XML property list refused: internal DTD subsets are not accepted";
+            i = end + 1;
+            continue;
+        }
+        if (text.substr(i).starts_with("<!"))
+            return "XML property list refused: unexpected markup declaration";
+        if (text.substr(i).starts_with("<?")) {
+            if ((i = skipPast(text, i + 2, "?>")) == npos)
+                return "malformed XML property list: unterminated processing instruction";
+            continue;
+        }
+        const bool closing = i + 1 < text.size() && text[i + 1] == '/';
+        const std::size_t nameStart = i + 1 + (closing ? 1 : 0);
+        std::size_t nameEnd = nameStart;
+        while (nameEnd < text.size() && isNameChar(text[nameEnd]))
+            ++nameEnd;
+        const std::size_t end = text.find('>', nameEnd);
+        if (end == npos)
+            return "malformed XML property list: unterminated tag";
+        const std::string_view name = text.substr(nameStart, nameEnd - nameStart);
+        i = end + 1;
+        if (name != "dict" && name != "array")
+            continue;
+        const Container kind = name == "dict" ? Container::Dictionary : Container::Array;
+        // Containers carry no attributes; a tag with anything more than
+        // spaces and a final '/' is refused rather than guessed at.
+        std::string_view rest = text.substr(nameEnd, end - nameEnd);
+        const bool selfClosing = !closing && rest.ends_with('/');
+        if (selfClosing)
+            rest.remove_suffix(1);
+        if (!std::all_of(rest.begin(), rest.end(), isSpace))
+            return "malformed XML property list: unexpected text in <" + std::string(name) + "> tag";
+        if (selfClosing)
+            continue;
+        if (closing) {
+            if (depth == 0 || open[depth - 1] != kind)
+                return "malformed XML property list: unexpected </" + std::string(name) + ">";
+            --depth;
+        } else {
+            if (depth == kMaxDepth)
+                return "XML property list nested deeper than " + std::to_string(kMaxDepth) + " levels";
+            open[depth++] = kind;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Binary property lists: an 8-byte magic, objects, a table of object
+// offsets, and a 32-byte trailer giving the table's layout.
+constexpr std::size_t kTrailerBytes = 32;
+constexpr std::size_t kMagicBytes = 8;
+
+// One object as far as structure goes.
+struct BinaryObject {
+    bool container = false;
+    bool dictionary = false;
+    std::uint64_t count = 0;   // entries of a container
+    std::size_t refs = 0;      // where a container's references start
+    std::uint64_t payload = 0; // bytes a scalar carries
+};
+
+class BinaryLayout {
+public:
+    std::optional<std::string> read(std::span<const std::uint8_t> bytes);
+    bool object(std::uint64_t index, BinaryObject& out) const;
+    std::uint64_t reference(std::size_t at) const { return number(at, refSize_); }
+    std::size_t refSize() const { return refSize_; }
+    std::uint64_t objects() const { return objects_; }
+    std::uint64_t top() const { return top_; }
+
+private:
+    std::uint64_t number(std::size_t at, std::size_t width) const
+    {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            v = (v << 8) | b_[at + i];
+        return v;
+    }
+
+    std::span<const std::uint8_t> b_;
+    std::size_t offsetSize_ = 0;
+    std::size_t refSize_ = 0;
+    std::uint64_t objects_ = 0;
+    std::uint64_t top_ = 0;
+    std::uint64_t table_ = 0;
+    std::size_t end_ = 0; // objects and references lie before the trailer
+};
+
+std::optional<std::string> BinaryLayout::read(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < kMagicBytes + kTrailerBytes)
+        return "malformed binary property list: truncated";
+    b_ = bytes;
+    end_ = bytes.size() - kTrailerBytes;
+    offsetSize_ = bytes[end_ + 6];
+    refSize_ = bytes[end_ + 7];
+    objects_ = number(end_ + 8, 8);
+    top_ = number(end_ + 16, 8);
+    table_ = number(end_ + 24, 8);
+    if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 || objects_ == 0 || objects_ > end_
+        || top_ >= objects_ || table_ < kMagicBytes || table_ > end_ || objects_ * offsetSize_ > end_ - table_)
+        return "malformed binary property list: inconsistent trailer";
+    return std::nullopt;
+}
+
+bool BinaryLayout::object(std::uint64_t index, BinaryObject& out) const
+{
+    const std::uint64_t at = number(static_cast<std::size_t>(table_ + index * offsetSize_), offsetSize_);
+    if (at < kMagicBytes || at >= table_)
+        return false;
+    std::size_t pos = static_cast<std::size_t>(at);
+    const std::uint8_t marker = b_[pos++];
+    const int kind = marker >> 4;
+    std::uint64_t count = marker & 0x0F;
+    // Kinds with a length: data, strings (8- and 16-bit), uid, containers.
+    const bool counted = kind == 0x4 || kind == 0x5 || kind == 0x6 || kind >= 0xA;
+    if (counted && count == 0x0F) {
+        if (pos >= end_ || (b_[pos] >> 4) != 0x1 || (b_[pos] & 0x0F) > 3)
+            return false;
+        const std::size_t width = std::size_t(1) << (b_[pos] & 0x0F);
+        if (end_ - pos - 1 < width)
+            return false;
+        count = number(pos + 1, width);
+        pos += 1 + width;
+    }
+    out = {};
+    if (kind == 0xA || kind == 0xB || kind == 0xC || kind == 0xD) {
+        out.container = true;
+        out.dictionary = kind == 0xD;
+        out.count = count;
+        out.refs = pos;
+        const std::uint64_t refs = count * (out.dictionary ? 2 : 1);
+        return count <= end_ && refs * refSize_ <= end_ - pos;
+    }
+    out.payload = counted ? count * (kind == 0x6 ? 2 : 1) : 0;
+    return out.payload <= end_;
+}
+
+enum class Visit : std::uint8_t { New, Active, Done };
+
+// A container being scanned: its references and what its children add up to.
+struct Frame {
+    std::uint64_t index;
+    std::size_t refs;
+    std::uint64_t total;
+    std::uint64_t next = 0;
+    std::uint8_t height = 0;
+    std::uint32_t cost = 1;
+};
+
+} // namespace
+
+std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() > kMaxBinaryInputBytes)
+        return "binary property list larger than " + std::to_string(kMaxBinaryInputBytes >> 20) + " MiB";
+    BinaryLayout layout;
+    if (auto refusal = layout.read(bytes))
+        return refusal;
+
+    // The parser copies an object for every reference to it, so the tree it
+    // builds is measured here: one unit a node plus the bytes of each scalar.
+    const std::uint64_t costCap = 8 * std::uint64_t(bytes.size()) + (std::uint64_t(16) << 20);
+    const auto n = static_cast<std::size_t>(layout.objects());
+    std::vector<Visit> state(n, Visit::New);
+    std::vector<std::uint8_t> height(n, 0);
+    std::vector<std::uint32_t> cost(n, 0);
+    std::vector<Frame> stack;
+
+    // Scalars finish at once; containers are pushed.
+    const auto start = [&](std::uint64_t index) -> std::optional<std::string> {
+        BinaryObject o;
+        if (!layout.object(index, o))
+            return "malformed binary property list: object " + std::to_string(index) + " is damaged";
+        if (!o.container) {
+            state[index] = Visit::Done;
+            cost[index] = static_cast<std::uint32_t>(std::min<std::uint64_t>(costCap, 1 + o.payload));
+            return std::nullopt;
+        }
+        if (stack.size() == kMaxDepth)
+            return "binary property list nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        state[index] = Visit::Active;
+        stack.push_back({ index, o.refs, o.count * (o.dictionary ? 2 : 1) });
+        return std::nullopt;
+    };
+    // Adds a finished child to the container on top of the stack.
+    const auto absorb = [&](std::uint64_t child) -> std::optional<std::string> {
+        Frame& f = stack.back();
+        if (stack.size() + height[child] > kMaxDepth)
+            return "binary property list nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        f.height = std::max(f.height, height[child]);
+        const std::uint64_t sum = std::uint64_t(f.cost) + cost[child];
+        if (sum >= costCap)
+            return std::string("binary property list refused: its references expand out of proportion to the file");
+        f.cost = static_cast<std::uint32_t>(sum);
+        return std::nullopt;
+    };
+
+    if (auto refusal = start(layout.top()))
+        return refusal;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.total) {
+            const Frame done = f;
+            stack.pop_back();
+            state[done.index] = Visit::Done;
+            height[done.index] = static_cast<std::uint8_t>(done.height + 1);
+            cost[done.index] = done.cost;
+            if (!stack.empty()) {
+                if (auto refusal = absorb(done.index))
+                    return refusal;
+            }
+            continue;
+        }
+        const std::uint64_t child = layout.reference(f.refs + f.next * layout.refSize());
+        ++f.next;
+        if (child >= n)
+            return "malformed binary property list: reference to a missing object";
+        if (state[child] == Visit::Active)
+            return "malformed binary property list: objects refer to themselves";
+        if (state[child] == Visit::New) {
+            if (auto refusal = start(child))
+                return refusal;
+            if (state[child] == Visit::Active)
+                continue;
+        }
+        if (auto refusal = absorb(child))
+            return refusal;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform::plist
