@@ -100,6 +100,16 @@ private:
     S& state_;
 };
 
+// Takes a registration off its loop for good.
+template <typename S>
+void retire(S& state)
+{
+    state.valid = false;
+    state.loop = nullptr;
+    if (state.callouts == 0)
+        state.dropCallbacks();
+}
+
 // The first slot of a repeating timer after `now`: a late timer skips the
 // slots it missed instead of firing once for each.
 double nextSlot(double fired, double interval, double now)
@@ -222,18 +232,10 @@ LoopEngine::LoopEngine() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 LoopEngine::~LoopEngine()
 {
-    for (auto& [key, timer] : timers_) {
-        timer->valid = false;
-        timer->loop = nullptr;
-        if (timer->callouts == 0)
-            timer->dropCallbacks();
-    }
-    for (auto& watch : watches_) {
-        watch->valid = false;
-        watch->loop = nullptr;
-        if (watch->callouts == 0)
-            watch->dropCallbacks();
-    }
+    for (auto& entry : timers_)
+        retire(*entry.second);
+    for (auto& watch : watches_)
+        retire(*watch);
     if (wakeFd_ >= 0)
         close(wakeFd_);
 }
@@ -256,11 +258,8 @@ void LoopEngine::removeTimer(Timer::State& timer)
 {
     if (!timer.valid)
         return;
-    timer.valid = false;
-    timer.loop = nullptr;
     timers_.erase(TimerKey {timer.fireDate, timer.order});
-    if (timer.callouts == 0)
-        timer.dropCallbacks();
+    retire(timer);
 }
 
 void LoopEngine::rescheduleTimer(Timer::State& timer, double date)
@@ -290,11 +289,8 @@ void LoopEngine::removeWatch(FdWatch::State& watch)
 {
     if (!watch.valid)
         return;
-    watch.valid = false;
-    watch.loop = nullptr;
     std::erase_if(watches_, [&](const auto& w) { return w.get() == &watch; });
-    if (watch.callouts == 0)
-        watch.dropCallbacks();
+    retire(watch);
 }
 
 RunResult LoopEngine::run(RunLoopMode mode, double seconds, bool returnAfterSource)
