@@ -16,4 +16,15 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
+// A rectangle: its top-left corner and its size.
+struct Rect {
+    Point origin;
+    Size size;
+    friend bool operator==(const Rect&, const Rect&) = default;
+    bool contains(Point p) const
+    {
+        return p.x >= origin.x && p.y >= origin.y && p.x < origin.x + size.width && p.y < origin.y + size.height;
+    }
+};
+
 } // namespace platform
