@@ -1,0 +1,665 @@
+#include "platform/ipc/LocalSocket.h"
+
+#include "platform/bundle/Paths.h"
+#include "platform/clock/Clock.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform::ipc {
+
+namespace {
+
+// Bytes read from one connection in one pass of the run loop, so that one
+// busy peer does not starve the loop's other sources.
+constexpr std::size_t kReadBudgetPerPass = std::size_t(4) << 20;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+Error errnoError(const std::string& what, int err) { return Error { what + ": " + std::strerror(err) }; }
+
+bool isNameByteKept(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool fillAddress(const std::string& path, sockaddr_un& address)
+{
+    if (path.empty() || path.size() > kMaxSocketPathBytes || path.find('\0') != std::string::npos)
+        return false;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return true;
+}
+
+bool readPeerCredentials(int fd, ucred& credentials)
+{
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && length == sizeof credentials;
+}
+
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Milliseconds to poll until `deadline`, or -1 once it has passed. A poll
+// that runs out counts as the deadline reached whatever the clock says, so a
+// manual clock in tests cannot make a wait endless.
+int pollMillisecondsUntil(double deadline)
+{
+    double remaining = deadline - absoluteTime();
+    if (remaining <= 0)
+        return -1;
+    double ms = std::ceil(remaining * 1000.0);
+    return ms > INT_MAX ? INT_MAX : int(ms);
+}
+
+enum class WaitResult { Ready, TimedOut, Failed };
+
+WaitResult waitFor(int fd, short events, double deadline)
+{
+    for (;;) {
+        int ms = pollMillisecondsUntil(deadline);
+        if (ms < 0)
+            return WaitResult::TimedOut;
+        pollfd p { fd, events, 0 };
+        int n = ::poll(&p, 1, ms);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return WaitResult::Failed;
+        if (n == 0)
+            return WaitResult::TimedOut;
+        return WaitResult::Ready;
+    }
+}
+
+// Holds an exclusive lock on a folder while a listener checks and binds.
+struct FolderLock {
+    int fd = -1;
+    explicit FolderLock(const std::string& folder)
+    {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (fd >= 0)
+            ::close(fd); // releases the lock
+    }
+};
+
+std::string folderOf(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+std::string encodeSocketName(std::string_view name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        if (isNameByteKept(c)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+Expected<std::string> privateRuntimeFolder(std::string_view sub)
+{
+    std::string folder = paths::runtimeDir();
+    if (!paths::makePrivateFolder(folder))
+        return Error { "runtime folder is not private to this user: " + folder };
+    if (sub.empty())
+        return folder;
+    std::string child = paths::childPath(folder, sub);
+    if (child.empty() || !paths::makePrivateFolder(child))
+        return Error { "runtime folder is not private to this user: " + folder + "/" + std::string(sub) };
+    return child;
+}
+
+Expected<std::string> socketPath(const std::string& folder, std::string_view name)
+{
+    if (name.empty())
+        return Error { "empty socket name" };
+    std::string path = folder + "/" + encodeSocketName(name);
+    if (path.size() > kMaxSocketPathBytes)
+        return Error { "socket path longer than " + std::to_string(kMaxSocketPathBytes) + " bytes: " + path };
+    return path;
+}
+
+// ---------------------------------------------------------------------------
+// LocalConnection
+
+struct LocalConnection::Impl {
+    int fd = -1;
+    ucred peer {};
+    FrameReader reader;
+    // Bytes accepted by sendFrame() or left by a timed-out write, not yet sent.
+    std::vector<std::uint8_t> pending;
+    std::size_t pendingStart = 0;
+
+    RunLoop* loop = nullptr;
+    RunLoopMode mode {};
+    Callbacks callbacks;
+    std::unique_ptr<FdWatch> watch;
+    std::unique_ptr<Timer> deferred; // delivers buffered frames or a closure
+    int closedError = -1;            // >= 0 once closed and not yet reported
+    bool delivering = false;
+    // Cleared when the object is destroyed, so a callback that destroys it
+    // ends the delivery loop safely.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    ~Impl()
+    {
+        *alive = false;
+        closeFd();
+    }
+
+    bool hasPending() const { return pendingStart < pending.size(); }
+
+    void closeFd()
+    {
+        watch.reset();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+    // Closes and reports `error` through onClosed on the next loop pass,
+    // never from inside the call that found the failure.
+    void failLater(int error)
+    {
+        if (fd < 0)
+            return;
+        closeFd();
+        closedError = error;
+        armDeferred();
+    }
+
+    void armDeferred()
+    {
+        if (!loop || deferred)
+            return;
+        deferred = loop->addTimer(0, 0, [this] { runDeferred(); }, mode);
+    }
+
+    void runDeferred()
+    {
+        deferred.reset();
+        pump();
+    }
+
+    // Hands every complete buffered frame to onFrame, one at a time, then
+    // reports a closure. A callback may unschedule, close or destroy the
+    // connection. A nested run of the loop inside a callback delivers
+    // nothing: the outer pass continues in order when the callback returns.
+    void pump()
+    {
+        if (delivering || !loop)
+            return;
+        auto token = alive;
+        delivering = true;
+        while (loop && callbacks.onFrame) {
+            auto frame = reader.next();
+            if (!frame)
+                break;
+            callbacks.onFrame(std::move(*frame));
+            if (!*token)
+                return;
+        }
+        delivering = false;
+        if (closedError < 0 || !loop)
+            return;
+        int error = closedError;
+        closedError = -1;
+        if (callbacks.onClosed)
+            callbacks.onClosed(error);
+    }
+
+    // Reads what the socket holds (within the pass budget). Returns the
+    // closure error when the stream ended or failed, else -1.
+    int readAvailable(std::size_t budget)
+    {
+        std::size_t total = 0;
+        while (fd >= 0 && total < budget) {
+            std::span<std::uint8_t> space = reader.prepare(kReadChunk);
+            ssize_t n = ::read(fd, space.data(), space.size());
+            if (n > 0) {
+                total += std::size_t(n);
+                if (!reader.commit(std::size_t(n)))
+                    return EMSGSIZE;
+                if (std::size_t(n) < space.size())
+                    break; // drained for now
+                continue;
+            }
+            if (n == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            return errno;
+        }
+        return -1;
+    }
+
+    void onReadable()
+    {
+        int ended = readAvailable(kReadBudgetPerPass);
+        if (ended >= 0) {
+            closeFd();
+            closedError = ended;
+        }
+        pump();
+    }
+
+    // Writes pending bytes without blocking; false on a socket error.
+    bool flushPending()
+    {
+        while (hasPending()) {
+            ssize_t n = ::send(fd, pending.data() + pendingStart, pending.size() - pendingStart, MSG_NOSIGNAL);
+            if (n > 0) {
+                pendingStart += std::size_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return true;
+            return false;
+        }
+        pending.clear();
+        pendingStart = 0;
+        return true;
+    }
+
+    void onWritable()
+    {
+        if (!flushPending()) {
+            failLater(errno);
+            return;
+        }
+        if (hasPending() && watch)
+            watch->requestWritable();
+    }
+
+    void queue(const std::uint8_t* bytes, std::size_t n)
+    {
+        if (pendingStart > 0 && pendingStart == pending.size()) {
+            pending.clear();
+            pendingStart = 0;
+        }
+        pending.insert(pending.end(), bytes, bytes + n);
+    }
+
+    // Writes header and payload with one call; returns bytes written or -1.
+    ssize_t writeFrameOnce(const std::uint8_t (&header)[kFrameHeaderBytes], std::span<const std::uint8_t> payload,
+                           std::size_t done)
+    {
+        iovec parts[2];
+        int count = 0;
+        if (done < kFrameHeaderBytes)
+            parts[count++] = { const_cast<std::uint8_t*>(header + done), kFrameHeaderBytes - done };
+        std::size_t payloadDone = done > kFrameHeaderBytes ? done - kFrameHeaderBytes : 0;
+        if (payloadDone < payload.size())
+            parts[count++] = { const_cast<std::uint8_t*>(payload.data() + payloadDone), payload.size() - payloadDone };
+        msghdr message {};
+        message.msg_iov = parts;
+        message.msg_iovlen = std::size_t(count);
+        for (;;) {
+            ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n;
+        }
+    }
+
+    void queueRest(const std::uint8_t (&header)[kFrameHeaderBytes], std::span<const std::uint8_t> payload,
+                   std::size_t done)
+    {
+        if (done < kFrameHeaderBytes) {
+            queue(header + done, kFrameHeaderBytes - done);
+            done = kFrameHeaderBytes;
+        }
+        std::size_t payloadDone = done - kFrameHeaderBytes;
+        queue(payload.data() + payloadDone, payload.size() - payloadDone);
+        if (watch)
+            watch->requestWritable();
+    }
+};
+
+LocalConnection::LocalConnection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+LocalConnection::~LocalConnection() = default;
+
+Expected<std::unique_ptr<LocalConnection>> LocalConnection::connect(const std::string& path, double timeoutSeconds)
+{
+    sockaddr_un address;
+    if (!fillAddress(path, address))
+        return Error { "bad socket path: " + path };
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return errnoError("socket", errno);
+    // A full backlog makes a blocking connect wait; the send timeout bounds it.
+    double seconds = std::max(timeoutSeconds, 0.001);
+    timeval limit { time_t(seconds), suseconds_t((seconds - std::floor(seconds)) * 1e6) };
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    int rc;
+    do {
+        rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) {
+        int err = errno;
+        ::close(fd);
+        return errnoError("connect " + path, err);
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->fd = fd;
+    if (!readPeerCredentials(fd, impl->peer))
+        return errnoError("peer credentials of " + path, errno);
+    if (impl->peer.uid != geteuid())
+        return Error { "listener at " + path + " belongs to another user" };
+    timeval none {};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+    setNonBlocking(fd);
+    return std::unique_ptr<LocalConnection>(new LocalConnection(std::move(impl)));
+}
+
+void LocalConnection::schedule(RunLoop& loop, RunLoopMode mode, Callbacks callbacks)
+{
+    Impl& d = *impl_;
+    d.watch.reset();
+    d.deferred.reset();
+    d.loop = &loop;
+    d.mode = mode;
+    d.callbacks = std::move(callbacks);
+    if (d.fd >= 0) {
+        d.watch = loop.watchFd(d.fd, [&d] { d.onReadable(); }, [&d] { d.onWritable(); }, mode);
+        if (d.hasPending())
+            d.watch->requestWritable();
+    }
+    if (d.reader.buffered() > 0 || d.closedError >= 0)
+        d.armDeferred();
+}
+
+void LocalConnection::unschedule()
+{
+    Impl& d = *impl_;
+    d.watch.reset();
+    d.deferred.reset();
+    d.loop = nullptr;
+    d.callbacks = {};
+}
+
+bool LocalConnection::sendFrame(std::span<const std::uint8_t> payload)
+{
+    Impl& d = *impl_;
+    if (d.fd < 0 || payload.size() > kMaxFrameBytes)
+        return false;
+    std::uint8_t header[kFrameHeaderBytes];
+    encodeFrameHeader(std::uint32_t(payload.size()), header);
+    if (d.hasPending()) {
+        d.queueRest(header, payload, 0);
+        return true;
+    }
+    ssize_t n = d.writeFrameOnce(header, payload, 0);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        d.failLater(errno);
+        return false;
+    }
+    std::size_t done = n < 0 ? 0 : std::size_t(n);
+    if (done < kFrameHeaderBytes + payload.size())
+        d.queueRest(header, payload, done);
+    return true;
+}
+
+LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std::uint8_t> payload, double deadline)
+{
+    Impl& d = *impl_;
+    if (payload.size() > kMaxFrameBytes)
+        return IoStatus::TooLarge;
+    if (d.fd < 0)
+        return IoStatus::Closed;
+    auto failed = [&d](int err) {
+        d.failLater(err);
+        return err == EPIPE || err == ECONNRESET ? IoStatus::Closed : IoStatus::Error;
+    };
+    std::uint8_t header[kFrameHeaderBytes];
+    encodeFrameHeader(std::uint32_t(payload.size()), header);
+    // Earlier bytes first, so that frames stay whole and in order.
+    while (d.hasPending()) {
+        if (!d.flushPending())
+            return failed(errno);
+        if (!d.hasPending())
+            break;
+        WaitResult w = waitFor(d.fd, POLLOUT, deadline);
+        if (w == WaitResult::TimedOut)
+            return IoStatus::TimedOut; // nothing of this frame was sent
+        if (w == WaitResult::Failed)
+            return failed(errno);
+    }
+    std::size_t total = kFrameHeaderBytes + payload.size();
+    std::size_t done = 0;
+    while (done < total) {
+        ssize_t n = d.writeFrameOnce(header, payload, done);
+        if (n > 0) {
+            done += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return failed(errno);
+        WaitResult w = waitFor(d.fd, POLLOUT, deadline);
+        if (w == WaitResult::Failed)
+            return failed(errno);
+        if (w == WaitResult::TimedOut) {
+            if (done > 0)
+                d.queueRest(header, payload, done); // finished later, never torn
+            return IoStatus::TimedOut;
+        }
+    }
+    return IoStatus::Ok;
+}
+
+LocalConnection::IoStatus LocalConnection::readFrameBefore(std::vector<std::uint8_t>& frame, double deadline)
+{
+    Impl& d = *impl_;
+    auto take = [&d, &frame] {
+        auto next = d.reader.next();
+        if (!next)
+            return false;
+        frame = std::move(*next);
+        if (d.reader.buffered() > 0)
+            d.armDeferred(); // the rest goes to the loop's callbacks later
+        return true;
+    };
+    for (;;) {
+        if (take())
+            return IoStatus::Ok;
+        if (d.fd < 0)
+            return IoStatus::Closed;
+        int ended = d.readAvailable(SIZE_MAX);
+        if (ended >= 0)
+            d.failLater(ended);
+        if (take())
+            return IoStatus::Ok;
+        if (ended >= 0)
+            return ended == EMSGSIZE ? IoStatus::TooLarge
+                : ended == 0 || ended == ECONNRESET ? IoStatus::Closed
+                                                    : IoStatus::Error;
+        WaitResult w = waitFor(d.fd, POLLIN, deadline);
+        if (w == WaitResult::TimedOut)
+            return IoStatus::TimedOut;
+        if (w == WaitResult::Failed) {
+            d.failLater(errno);
+            return IoStatus::Error;
+        }
+    }
+}
+
+bool LocalConnection::isOpen() const { return impl_->fd >= 0; }
+
+void LocalConnection::close()
+{
+    impl_->closeFd();
+    impl_->deferred.reset();
+    impl_->closedError = -1;
+}
+
+pid_t LocalConnection::peerPid() const { return impl_->peer.pid; }
+uid_t LocalConnection::peerUid() const { return impl_->peer.uid; }
+int LocalConnection::fd() const { return impl_->fd; }
+
+// ---------------------------------------------------------------------------
+// LocalListener
+
+struct LocalListener::Impl {
+    int fd = -1;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    AcceptCallback onAccept;
+    std::unique_ptr<FdWatch> watch;
+
+    ~Impl()
+    {
+        watch.reset();
+        // Remove the socket file only while it is still the one bound here.
+        struct stat st;
+        if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode)
+            ::unlink(path.c_str());
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void onReadable()
+    {
+        for (;;) {
+            int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (client < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return; // EAGAIN, or a resource shortage that the next pass retries
+            }
+            ucred peer {};
+            if (!readPeerCredentials(client, peer) || peer.uid != geteuid()) {
+                ::close(client); // another user's process: never seen by the callback
+                continue;
+            }
+            auto impl = std::make_unique<LocalConnection::Impl>();
+            impl->fd = client;
+            impl->peer = peer;
+            auto token = std::weak_ptr<int>(aliveToken);
+            onAccept(std::unique_ptr<LocalConnection>(new LocalConnection(std::move(impl))));
+            if (token.expired())
+                return; // the callback destroyed the listener
+        }
+    }
+
+    std::shared_ptr<int> aliveToken = std::make_shared<int>(0);
+};
+
+LocalListener::LocalListener(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+LocalListener::~LocalListener() = default;
+
+const std::string& LocalListener::path() const { return impl_->path; }
+
+namespace {
+
+enum class Probe { Absent, Stale, Live, Failed };
+
+// What sits at `path`: nothing, a socket nobody listens on, a live listener.
+Probe probe(const std::string& path, const sockaddr_un& address, std::string& why)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? Probe::Absent : (why = std::strerror(errno), Probe::Failed);
+    if (!S_ISSOCK(st.st_mode))
+        return why = "not a socket", Probe::Failed;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return why = std::strerror(errno), Probe::Failed;
+    int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    int err = rc == 0 ? 0 : errno;
+    ::close(fd);
+    if (rc == 0 || err == EAGAIN || err == EINPROGRESS)
+        return Probe::Live; // accepted, or a full backlog: someone listens
+    if (err == ECONNREFUSED)
+        return Probe::Stale;
+    if (err == ENOENT)
+        return Probe::Absent;
+    return why = std::strerror(err), Probe::Failed;
+}
+
+} // namespace
+
+Expected<std::unique_ptr<LocalListener>> LocalListener::listen(const std::string& path, RunLoop& loop,
+                                                               RunLoopMode mode, AcceptCallback onAccept)
+{
+    sockaddr_un address;
+    if (!fillAddress(path, address))
+        return Error { "bad socket path: " + path };
+    FolderLock lock(folderOf(path));
+    if (lock.fd < 0)
+        return errnoError("socket folder of " + path, errno);
+
+    std::string why;
+    switch (probe(path, address, why)) {
+    case Probe::Live:
+        return Error { "in use: " + path };
+    case Probe::Failed:
+        return Error { path + ": " + why };
+    case Probe::Stale:
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return errnoError("remove stale socket " + path, errno);
+        break;
+    case Probe::Absent:
+        break;
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (impl->fd < 0)
+        return errnoError("socket", errno);
+    if (::bind(impl->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return errnoError("bind " + path, errno);
+    impl->path = path; // from here on the file is ours to remove
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+        impl->device = st.st_dev;
+        impl->inode = st.st_ino;
+    }
+    ::chmod(path.c_str(), 0600);
+    if (::listen(impl->fd, SOMAXCONN) != 0)
+        return errnoError("listen " + path, errno);
+    impl->onAccept = std::move(onAccept);
+    Impl* d = impl.get();
+    impl->watch = loop.watchFd(impl->fd, [d] { d->onReadable(); }, {}, mode);
+    return std::unique_ptr<LocalListener>(new LocalListener(std::move(impl)));
+}
+
+} // namespace platform::ipc
