@@ -1,0 +1,130 @@
+#include "driver/core/QNLMasterTimer.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <algorithm>
+
+namespace {
+
+QNLMasterTimer* sSelf = nullptr;
+
+} // namespace
+
+QNLMasterTimer::QNLMasterTimer(double period) : period_(period)
+{
+    sSelf = this;
+    // A first fire date of 0 lies in the past: the first tick comes as soon
+    // as the run loop runs.
+    timer_ = platform::RunLoop::current().addTimer(0, period_, [this] { TimerTask(); });
+}
+
+QNLMasterTimer::~QNLMasterTimer()
+{
+    timer_.reset();
+    for (QNLMasterTimerClient* client : clients_)
+        client->registered_ = false;
+    if (sSelf == this)
+        sSelf = nullptr;
+}
+
+QNLMasterTimer* QNLMasterTimer::MasterTimer()
+{
+    return sSelf;
+}
+
+void QNLMasterTimer::AddClient(QNLMasterTimerClient* client)
+{
+    if (!client)
+        return;
+    if (!HasClient(client))
+        clients_.push_back(client);
+    client->registered_ = true;
+}
+
+void QNLMasterTimer::RemoveClient(QNLMasterTimerClient* client)
+{
+    const auto it = std::find(clients_.begin(), clients_.end(), client);
+    if (it == clients_.end())
+        return;
+    clients_.erase(it);
+    client->registered_ = false;
+    if (ticking_)
+        removedDuringTick_.insert(client);
+}
+
+bool QNLMasterTimer::HasClient(const QNLMasterTimerClient* client) const
+{
+    return std::find(clients_.begin(), clients_.end(), client) != clients_.end();
+}
+
+void QNLMasterTimer::TimerTask()
+{
+    if (ticking_)
+        return;
+    // The tick walks the clients registered when it started, from the last
+    // to the first; additions wait for the next tick, removals take effect
+    // at once.
+    const std::vector<QNLMasterTimerClient*> snapshot = clients_;
+    ticking_ = true;
+    removedDuringTick_.clear();
+    try {
+        for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+            QNLMasterTimerClient* client = *it;
+            if (removedDuringTick_.contains(client))
+                continue;
+            if (client->TimeToExecute())
+                client->TimerTask(nullptr);
+        }
+    } catch (...) {
+        // A failing client ends this tick only.
+    }
+    ticking_ = false;
+    removedDuringTick_.clear();
+}
+
+QNLMasterTimerClient::QNLMasterTimerClient(double interval) : interval_(interval) {}
+
+QNLMasterTimerClient::~QNLMasterTimerClient()
+{
+    if (registered_) {
+        if (QNLMasterTimer* timer = QNLMasterTimer::MasterTimer())
+            timer->RemoveClient(this);
+    }
+}
+
+void QNLMasterTimerClient::TimerTask(void* info)
+{
+    lastRun_ = platform::absoluteTime();
+    TimerWorkTask(info);
+}
+
+bool QNLMasterTimerClient::TimeToExecute()
+{
+    return platform::absoluteTime() >= lastRun_ + TriggerInterval();
+}
+
+QNLMasterTimerAutoClient::QNLMasterTimerAutoClient(double interval) : QNLMasterTimerClient(interval)
+{
+    if (QNLMasterTimer* timer = QNLMasterTimer::MasterTimer())
+        timer->AddClient(this);
+}
+
+QNLMasterTimerTriggeredClient::QNLMasterTimerTriggeredClient(double interval) : QNLMasterTimerClient(interval) {}
+
+void QNLMasterTimerTriggeredClient::AddToMasterTimer()
+{
+    QNLMasterTimer* timer = QNLMasterTimer::MasterTimer();
+    if (!timer)
+        return;
+    setLastRun(platform::absoluteTime());
+    timer->AddClient(this);
+}
+
+void QNLMasterTimerTriggeredClient::RemoveFromMasterTimer()
+{
+    if (!IsRegistered())
+        return;
+    if (QNLMasterTimer* timer = QNLMasterTimer::MasterTimer())
+        timer->RemoveClient(this);
+}

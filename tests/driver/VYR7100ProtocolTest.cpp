@@ -1,0 +1,175 @@
+#include "driver/core/VYR7100Protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Control counts of the main unit's groups in the driver's layer.
+const std::map<std::uint32_t, std::uint32_t> kGroupSizes = {
+    {0, 5},   {1, 7},   {2, 7},   {4, 6},   {5, 8},   {7, 4},   {8, 8},   {13, 16},
+    {14, 5},  {15, 2},  {16, 32}, {17, 32}, {18, 32}, {19, 32}, {20, 32}, {21, 32},
+};
+
+struct DecodeCase {
+    const char* name;
+    Bytes msg;
+    std::optional<SurfaceEvent> event;
+};
+
+TEST(VYR7100Protocol, DecodesMainUnitInput)
+{
+    const DecodeCase cases[] = {
+        {"strip press 0x00: bank 1, k 3 is mute", {0xBF, 0x00, 0x23}, SurfaceEvent{16, 11, 1, 0}},
+        {"strip press 0x02", {0xBF, 0x02, 0x23}, SurfaceEvent{16, 11, 1, 0}},
+        {"strip release 0x01", {0xBF, 0x01, 0x23}, SurfaceEvent{16, 11, 0, 0}},
+        {"strip release 0x03", {0xBF, 0x03, 0x23}, SurfaceEvent{16, 11, 0, 0}},
+        {"strip bank 2, k 31 is select 23", {0xBF, 0x02, 0x5F}, SurfaceEvent{19, 23, 1, 0}},
+        {"strip bank 0, k 8 is solo 0", {0xBF, 0x00, 0x08}, SurfaceEvent{17, 0, 1, 0}},
+        {"strip bank 3, k 16 is aux 24", {0xBF, 0x00, 0x70}, SurfaceEvent{18, 24, 1, 0}},
+        {"strip last switch", {0xBF, 0x00, 0x7F}, SurfaceEvent{19, 31, 1, 0}},
+        {"fader touched", {0xBF, 0x10, 0x05}, SurfaceEvent{20, 5, 1, 0}},
+        {"fader released", {0xBF, 0x11, 0x1F}, SurfaceEvent{20, 31, 0, 0}},
+        {"other switch F3 pressed", {0xBF, 0x12, 0x02}, SurfaceEvent{5, 2, 1, 0}},
+        {"other switch Center released", {0xBF, 0x13, 0x3D}, SurfaceEvent{14, 4, 0, 0}},
+        {"other switch 30 rejected", {0xBF, 0x12, 0x1E}, std::nullopt},
+        {"other switch 31 rejected", {0xBF, 0x13, 0x1F}, std::nullopt},
+        {"other switch 62 rejected", {0xBF, 0x12, 0x3E}, std::nullopt},
+        {"other switch 0x3F rejected", {0xBF, 0x12, 0x3F}, std::nullopt},
+        {"fader 17 at 64", {0xBF, 0x30, 0x40}, SurfaceEvent{21, 16, 64, 0}},
+        {"fader 1 at 127 is never negative", {0xBF, 0x20, 0x7F}, SurfaceEvent{21, 0, 127, 0}},
+        {"fader 32", {0xBF, 0x3F, 0x00}, SurfaceEvent{21, 31, 0, 0}},
+        {"right encoder 1 up", {0xBF, 0x60, 0x01}, SurfaceEvent{4, 0, 1, 0}},
+        {"right encoder 5 down 64", {0xBF, 0x64, 0x40}, SurfaceEvent{4, 4, -64, 0}},
+        {"right encoder 5 up 63", {0xBF, 0x64, 0x3F}, SurfaceEvent{4, 4, 63, 0}},
+        {"jog -1", {0xBF, 0x65, 0x7F}, SurfaceEvent{1, 5, -1, 0}},
+        {"jog +1", {0xBF, 0x65, 0x01}, SurfaceEvent{1, 5, 1, 0}},
+        {"shuttle -2", {0xBF, 0x66, 0x7E}, SurfaceEvent{1, 6, -2, 0}},
+        {"controller 0x04 is no main-unit message", {0xBF, 0x04, 0x01}, std::nullopt},
+        {"controller 0x14", {0xBF, 0x14, 0x01}, std::nullopt},
+        {"controller 0x40", {0xBF, 0x40, 0x01}, std::nullopt},
+        {"controller 0x67", {0xBF, 0x67, 0x01}, std::nullopt},
+        {"channel 1", {0xB0, 0x60, 0x01}, std::nullopt},
+        {"four bytes", {0xBF, 0x60, 0x01, 0x00}, std::nullopt},
+        {"two bytes", {0xBF, 0x60}, std::nullopt},
+        {"empty", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto event = VYR7100MsgToGroupControlAndValue(c.msg);
+        ASSERT_EQ(event.has_value(), c.event.has_value()) << c.name;
+        if (event) {
+            EXPECT_EQ(*event, *c.event) << c.name;
+        }
+    }
+}
+
+TEST(VYR7100Protocol, OtherSwitchTableFollowsItsRuns)
+{
+    // The runs of the translation table: first switch, last switch, group,
+    // control of the first switch.
+    struct Run {
+        std::uint8_t first, last;
+        std::uint32_t group, firstControl;
+    };
+    const Run runs[] = {
+        {0x00, 0x07, 5, 0},  {0x08, 0x0E, 2, 0},  {0x0F, 0x13, 0, 0},  {0x14, 0x14, 15, 0}, {0x15, 0x15, 14, 3},
+        {0x16, 0x16, 14, 1}, {0x17, 0x17, 14, 0}, {0x18, 0x18, 14, 2}, {0x19, 0x1C, 7, 0},  {0x1D, 0x1D, 15, 1},
+        {0x20, 0x27, 8, 0},  {0x28, 0x37, 13, 0}, {0x38, 0x3C, 1, 0},  {0x3D, 0x3D, 14, 4},
+    };
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> seen;
+    for (unsigned d = 0; d < 256; ++d) {
+        const auto control = MiscSwitchToGroupAndControl(std::uint8_t(d));
+        const Run* run = nullptr;
+        for (const auto& r : runs) {
+            if (d >= r.first && d <= r.last)
+                run = &r;
+        }
+        if (!run) {
+            EXPECT_FALSE(control) << "switch " << d << " names no control";
+            continue;
+        }
+        ASSERT_TRUE(control) << "switch " << d;
+        EXPECT_EQ(control->group, run->group) << "switch " << d;
+        EXPECT_EQ(control->control, d - run->first + run->firstControl) << "switch " << d;
+        EXPECT_LT(control->control, kGroupSizes.at(control->group)) << "switch " << d << " stays inside its group";
+        const auto key = std::make_pair(control->group, control->control);
+        EXPECT_EQ(++seen[key], 1) << "switch " << d << " shares its control";
+    }
+    EXPECT_EQ(seen.size(), 60u) << "60 of the 62 switch numbers name a control";
+}
+
+TEST(VYR7100Protocol, ChannelStripsCoverFourGroupsOfThirtyTwoOnce)
+{
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> seen;
+    for (unsigned d = 0; d < 128; ++d) {
+        const auto control = ChannelSwitchToGroupAndControl(std::uint8_t(d));
+        EXPECT_GE(control.group, 16u);
+        EXPECT_LE(control.group, 19u);
+        EXPECT_LT(control.control, 32u);
+        ++seen[{control.group, control.control}];
+    }
+    EXPECT_EQ(seen.size(), 128u) << "every strip switch has its own control";
+}
+
+TEST(VYR7100Protocol, OnlySwitchesWithLampsRespondToMIDI)
+{
+    const std::pair<std::uint8_t, std::uint8_t> responding[] = {
+        {0x00, 0x07}, {0x0F, 0x14}, {0x19, 0x1D}, {0x20, 0x27}, {0x38, 0x3C}};
+    for (unsigned d = 0; d < 256; ++d) {
+        bool expected = false;
+        for (const auto& [first, last] : responding)
+            expected = expected || (d >= first && d <= last);
+        EXPECT_EQ(VYR7kSwitchRespondsToMIDI(std::uint8_t(d)), expected) << "switch " << d;
+    }
+}
+
+TEST(VYR7100Protocol, LinkCommandsAreExact)
+{
+    EXPECT_EQ(Bytes(VYR_7100_IDReq_Command.begin(), VYR_7100_IDReq_Command.end()), (Bytes{0xF0, 0x15, 0x25, 0x03, 0xF7}));
+    EXPECT_EQ(Bytes(VYR_7100_SpecialMode1_Command.begin(), VYR_7100_SpecialMode1_Command.end()),
+              (Bytes{0xF0, 0x15, 0x25, 0x02, 0x01, 0x01, 0x00, 0x00, 0xF7}));
+    EXPECT_EQ(Bytes(VYR_7100_ShuttleReq_Command.begin(), VYR_7100_ShuttleReq_Command.end()),
+              (Bytes{0xF0, 0x15, 0x25, 0x08, 0xF7}));
+    EXPECT_EQ(Bytes(kHUIActiveSensingCommand.begin(), kHUIActiveSensingCommand.end()), (Bytes{0x90, 0x00, 0x00}));
+
+    EXPECT_TRUE(MessageIsVYR7100IDRequest(VYR_7100_IDReq_Command));
+    const Bytes notRequests[] = {{0xF0, 0x15, 0x25, 0x03}, {0xF0, 0x15, 0x25, 0x03, 0xF7, 0x00}, {0xF0, 0x15, 0x27, 0x03, 0xF7}};
+    for (const auto& msg : notRequests)
+        EXPECT_FALSE(MessageIsVYR7100IDRequest(msg));
+}
+
+TEST(VYR7100Protocol, ParsesIdentityAndShuttleReplies)
+{
+    const auto reply = MessageIsVYR7100IDReply(Bytes{0xF0, 0x15, 0x25, 0x03, 0x02, 0x05, 0x0C, 0x0D, 0x0E, 0x0F, 0xF7});
+    ASSERT_TRUE(reply);
+    EXPECT_FLOAT_EQ(reply->version, 2.05f);
+    EXPECT_EQ(reply->cc, 0x0C);
+    EXPECT_EQ(reply->ff, 0x0F);
+    EXPECT_TRUE(MessageIsVYR7100IDReply(Bytes{0xF0, 0x15, 0x25, 0x03, 1, 0, 0, 0, 0, 0, 0x00}))
+        << "only the first four bytes are compared";
+    const Bytes notReplies[] = {
+        {0xF0, 0x15, 0x25, 0x03, 0x02, 0x05, 0x00, 0x00, 0x00, 0xF7},
+        {0xF0, 0x15, 0x25, 0x0F, 0x02, 0x05, 0x00, 0x00, 0x00, 0x00, 0xF7},
+        {0xF0, 0x15, 0x25, 0x03, 0xF7},
+    };
+    for (const auto& msg : notReplies)
+        EXPECT_FALSE(MessageIsVYR7100IDReply(msg));
+
+    EXPECT_EQ(MessageIsVYR7100ShuttleReply(Bytes{0xF0, 0x15, 0x25, 0x0F, 0x7E, 0xF7}), -2);
+    EXPECT_EQ(MessageIsVYR7100ShuttleReply(Bytes{0xF0, 0x15, 0x25, 0x0F, 0x07, 0xF7}), 7);
+    EXPECT_FALSE(MessageIsVYR7100ShuttleReply(Bytes{0xF0, 0x15, 0x25, 0x0F, 0x7E}));
+    EXPECT_FALSE(MessageIsVYR7100ShuttleReply(Bytes{0xF0, 0x15, 0x25, 0x08, 0x7E, 0xF7}));
+}
+
+TEST(SurfaceFraming, SevenBitSignedUsesBitSix)
+{
+    const std::pair<std::uint8_t, std::int32_t> cases[] = {{0x00, 0}, {0x01, 1}, {0x3F, 63}, {0x40, -64}, {0x7E, -2}, {0x7F, -1}};
+    for (const auto& [d, value] : cases)
+        EXPECT_EQ(SevenBitSigned(d), value) << int(d);
+}
+
+} // namespace
