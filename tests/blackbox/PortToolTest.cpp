@@ -1,0 +1,130 @@
+// Two processes on the message ports through vyr7k-port: requests and
+// replies, a receive timeout, a busy name, a port that dies with its process,
+// and another user's process kept out.
+#include "platform/ipc/MessagePort.h"
+#include "platform/plist/FourCharCode.h"
+#include "platform/runloop/RunLoop.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using tests::ChildProcess;
+
+std::string portTool() { return tests::binDir() + "/vyr7k-port"; }
+
+// Starts `vyr7k-port listen` and waits until its port can be opened.
+std::unique_ptr<ChildProcess> startListener(const std::string& name, std::vector<std::string> extra = {})
+{
+    std::vector<std::string> argv { portTool(), "listen", name };
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    auto child = std::make_unique<ChildProcess>(argv);
+    EXPECT_TRUE(child->started());
+    bool open = tests::waitUntil([&] { return platform::RemoteMessagePort::open(name).ok(); });
+    EXPECT_TRUE(open) << "listener on " << name << " never came up";
+    return child;
+}
+
+struct SendResult {
+    std::optional<int> exitCode;
+    std::vector<std::string> lines;
+};
+
+SendResult runSend(std::vector<std::string> args)
+{
+    std::vector<std::string> argv { portTool(), "send" };
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess child(argv);
+    auto code = child.waitForExit(20);
+    child.waitForLine([](const std::string&) { return false; }, 0.5); // collect what it printed
+    return { code, child.lines() };
+}
+
+} // namespace
+
+TEST(PortTool, RequestsGetTheirRepliesAndListenerPrintsEveryMessage)
+{
+    auto listener = startListener("QNL_VYR7k", { "--answer", "Cnct", "01000000", "--answer", "RqCC", "" });
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string printed;
+        std::string logged; // the listener's line
+    } const cases[] = {
+        { { "QNL_VYR7k", "Cnct", "" }, 0, "01000000", "Cnct 0" },
+        { { "QNL_VYR7k", "RqCC", "0A0b" }, 0, "", "RqCC 2 0A0B" },
+        { { "QNL_VYR7k", "ChEK", "02 00 00 00", "--reply-timeout", "0" }, 0, "no reply", "ChEK 4 02000000" },
+        { { "QNL_VYR7k", "QCtl", "", "--reply-timeout", "0.2" }, 11, "no reply", "QCtl 0" },
+        { { "QNL_VYR7k", "0x00000001", "FF" }, 11, "no reply", "0x00000001 1 FF" },
+    };
+    for (const auto& c : cases) {
+        SendResult result = runSend(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.args[1];
+        EXPECT_EQ(result.lines, std::vector<std::string> { c.printed }) << c.args[1];
+        EXPECT_EQ(listener->waitForLine([](const std::string&) { return true; }), c.logged) << c.args[1];
+    }
+}
+
+TEST(PortTool, BusyNameAndAbsentPortAndBadArgumentsFail)
+{
+    auto listener = startListener("VYR7kBackground");
+    ChildProcess second({ portTool(), "listen", "VYR7kBackground" });
+    EXPECT_EQ(second.waitForExit(20), 2);
+    EXPECT_EQ(runSend({ "NoSuchPort", "Ping", "" }).exitCode, 2);
+    EXPECT_EQ(runSend({ "VYR7kBackground", "Ping", "F" }).exitCode, 1);
+    EXPECT_EQ(runSend({ "VYR7kBackground", "Pin", "" }).exitCode, 1);
+    // The listener is still there and took nothing from the failed calls.
+    EXPECT_EQ(runSend({ "VYR7kBackground", "Ping", "", "--reply-timeout", "0" }).exitCode, 0);
+    EXPECT_EQ(listener->waitForLine([](const std::string&) { return true; }), "Ping 0");
+}
+
+TEST(PortTool, PortBecomesInvalidWhenItsProcessExits)
+{
+    auto listener = startListener("QNL_MessagePort_V7kE");
+    int invalidations = 0;
+    auto port = platform::RemoteMessagePort::open("QNL_MessagePort_V7kE", [&] { ++invalidations; });
+    ASSERT_TRUE(port.ok()) << port.error();
+    EXPECT_EQ((*port)->send(platform::fourCC("CnSt"), std::vector<std::uint8_t> { 1, 0, 0, 0 }, 1, 0), 0);
+    listener->terminate();
+    auto& loop = platform::RunLoop::current();
+    EXPECT_TRUE(tests::waitUntil([&] {
+        loop.runInMode(platform::RunLoopMode::Default, 0);
+        return invalidations == 1;
+    }));
+    EXPECT_EQ((*port)->send(platform::fourCC("CnSt"), {}, 1, 1), platform::kMessagePortIsInvalid);
+    // The stopped listener removed its socket: the name is absent, then free.
+    EXPECT_EQ(runSend({ "QNL_MessagePort_V7kE", "CnSt", "" }).exitCode, 2);
+    auto again = startListener("QNL_MessagePort_V7kE");
+    EXPECT_EQ(runSend({ "QNL_MessagePort_V7kE", "CnSt", "00000000", "--reply-timeout", "0" }).exitCode, 0);
+}
+
+TEST(PortTool, AnotherUsersProcessCannotReachThePorts)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a process as a second user";
+    auto listener = startListener("QNL_VYR7k", { "--answer", "Cnct", "01000000" });
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        std::string tool = portTool();
+        const char* argv[] = { tool.c_str(), "send", "QNL_VYR7k", "Cnct", "", nullptr };
+        execve(argv[0], const_cast<char**>(argv), environ); // the same runtime folder
+        _exit(101);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_TRUE(tests::waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 20));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "the other user's send must fail to reach the port";
+    // Nothing arrived; the port still serves its own user.
+    EXPECT_EQ(runSend({ "QNL_VYR7k", "Cnct", "" }).lines, std::vector<std::string> { "01000000" });
+    EXPECT_EQ(listener->waitForLine([](const std::string&) { return true; }), "Cnct 0");
+}
