@@ -336,7 +336,7 @@ TEST_F(LocalSocketTest, AnotherUsersConnectionIsRefused)
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             _exit(11);
         std::uint8_t frame[5] = { 1, 0, 0, 0, 9 };
-        (void)!::write(fd, frame, sizeof frame);
+        (void)!::send(fd, frame, sizeof frame, MSG_NOSIGNAL); // may already be closed
         pollfd p { fd, POLLIN, 0 };
         if (::poll(&p, 1, 20000) != 1)
             _exit(12);
