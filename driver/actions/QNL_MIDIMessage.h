@@ -51,13 +51,14 @@ public:
     std::uint32_t poolIndex() const { return poolIndex_; }
     std::uint32_t nextFree() const { return nextFree_; }
     bool isInUse() const { return inUse_; }
-    // Marks the message taken (the pool does this).
-    void Use() { inUse_ = true; }
-    // Empties the message and marks it free (the pool does this).
-    void Free();
 
 private:
+    // Only the pool takes and frees messages, so its free list stays whole.
     friend class QNL_MIDIMessageZoneBase;
+    // Marks the message taken.
+    void Use() { inUse_ = true; }
+    // Empties the message and marks it free.
+    void Free();
 
     std::uint32_t length_ = 0;
     std::uint8_t data_[kCapacity] = {};

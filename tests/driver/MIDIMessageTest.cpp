@@ -158,9 +158,8 @@ TEST(QNL_MIDIMessageZone, HandsOutEachMessageOnceUntilFreed)
     EXPECT_EQ(some->length(), 0u) << "a freed message is emptied";
     zone.Free(some);                   // a second free is ignored
     zone.Free(nullptr);
-    QNL_MIDIMessage stranger;
-    stranger.Use();
-    zone.Free(&stranger);              // not one of the pool's own
+    QNL_MIDIMessageZone otherZone;
+    zone.Free(otherZone.UseNextFree()); // not one of the pool's own
     EXPECT_EQ(zone.UseNextFree(), some) << "the freed message is the next one handed out";
     EXPECT_EQ(zone.UseNextFree(), nullptr) << "a double free never hands one message out twice";
 }
