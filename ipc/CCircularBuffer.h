@@ -65,7 +65,6 @@ public:
 
     // A tag for diagnostics; the buffer itself does not use it.
     void SetDebugID(std::uint32_t id) { debugId_ = id; }
-    std::uint32_t DebugID() const { return debugId_; }
 
 private:
     std::uint8_t data_[kCapacity] = {};
