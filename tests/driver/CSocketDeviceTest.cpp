@@ -1,0 +1,350 @@
+// CSocketDevice against loopback peers made by the tests. Retries run on the
+// manual clock; the loop is pumped until the awaited socket event shows,
+// with a generous limit.
+#include "driver/core/CSocketDevice.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/net/TcpClient.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr auto kPatience = std::chrono::seconds(20); // only a broken build waits this long
+
+// A TCP socket bound to 127.0.0.1 on a free port; a connect is refused until
+// listen() is called.
+class LoopbackPeer {
+public:
+    LoopbackPeer()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~LoopbackPeer()
+    {
+        closeConnection();
+        close(listener_);
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    // A small receive buffer (inherited by the accepted connection) makes
+    // the link's writes partial once the peer reads slowly.
+    void listen(int receiveBuffer = 0)
+    {
+        if (receiveBuffer > 0)
+            setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        EXPECT_EQ(::listen(listener_, 4), 0);
+    }
+
+    // Accepts a waiting connection; true once there is one.
+    bool accept()
+    {
+        if (connection_ < 0)
+            connection_ = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        return connection_ >= 0;
+    }
+    void closeConnection()
+    {
+        if (connection_ >= 0)
+            close(connection_);
+        connection_ = -1;
+    }
+    // Reads what has arrived into received(), at most `limit` bytes.
+    void drain(std::size_t limit = 65536)
+    {
+        std::uint8_t buffer[65536];
+        ssize_t n;
+        while (limit > 0 && connection_ >= 0
+               && (n = recv(connection_, buffer, std::min(limit, sizeof buffer), MSG_DONTWAIT)) > 0) {
+            received_.insert(received_.end(), buffer, buffer + n);
+            limit -= std::size_t(n);
+        }
+    }
+    void send(const Bytes& bytes) { ASSERT_EQ(::send(connection_, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+    const Bytes& received() const { return received_; }
+    void clearReceived() { received_.clear(); }
+
+private:
+    int listener_ = -1;
+    int connection_ = -1;
+    std::uint16_t port_ = 0;
+    Bytes received_;
+};
+
+// The driver side: the address it hands out and everything the link tells it.
+class RecordingDriver : public CSocketDeviceDriver {
+public:
+    std::string address = "127.0.0.1";
+    std::uint32_t port = 0;
+    std::vector<bool> states;
+    Bytes input;
+    std::function<void(bool)> onConnected;
+
+    char* GetAddressAndPort(char* out, std::uint32_t* outPort) override
+    {
+        std::snprintf(out, kAddressLength, "%s", address.c_str());
+        *outPort = port;
+        return out;
+    }
+    void Connected(bool connected) override
+    {
+        states.push_back(connected);
+        if (onConnected)
+            onConnected(connected);
+    }
+    void DoHandleInput(std::uint64_t, std::uint8_t* bytes, unsigned long count) override
+    {
+        input.insert(input.end(), bytes, bytes + count);
+    }
+};
+
+class CSocketDeviceTest : public ::testing::Test {
+protected:
+    CSocketDeviceTest()
+    {
+        driver.port = peer.port();
+        platform::TcpClient::setConnectObserver([this](platform::Ipv4Endpoint target) { attempts.push_back(target); });
+    }
+    ~CSocketDeviceTest() override { platform::TcpClient::setConnectObserver(nullptr); }
+
+    // Pumps the loop (without moving the manual clock) until `done`.
+    template <class Done>
+    bool pumpUntil(Done done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            loop().runOnce();
+        }
+        return true;
+    }
+    bool connectPeer(CSocketDevice& device)
+    {
+        return pumpUntil([&] { return peer.accept() && device.IsConnected(); });
+    }
+    // `slice` bytes a pass at most: a slow reader makes the link's writes partial.
+    bool peerReceives(std::size_t count, std::size_t slice = 65536)
+    {
+        return pumpUntil([&] {
+            peer.drain(slice);
+            return peer.received().size() >= count;
+        });
+    }
+    void runFor(double seconds) { loop().runUntil(platform::absoluteTime() + seconds); }
+    static platform::RunLoop& loop() { return platform::RunLoop::current(); }
+
+    platform::ScopedManualClock clock;
+    LoopbackPeer peer;
+    RecordingDriver driver;
+    std::vector<platform::Ipv4Endpoint> attempts;
+};
+
+TEST(CSocketDeviceAddress, OnlyStrictDottedDecimalAndPortsOneToMaxGiveAnEndpoint)
+{
+    struct Case {
+        const char* address;
+        std::uint32_t port;
+        std::optional<platform::Ipv4Endpoint> expected;
+    };
+    // address text, port, endpoint (none: no connection attempt)
+    const Case cases[] = {
+        {"127.0.0.1", 23, platform::Ipv4Endpoint {0x7F000001, 23}},
+        {"192.168.001.250", 23, platform::Ipv4Endpoint {0xC0A801FA, 23}},
+        {"192.168.001.010", 65535, platform::Ipv4Endpoint {0xC0A8010A, 65535}},
+        {"0.0.0.0", 1, platform::Ipv4Endpoint {0, 1}},
+        {"255.255.255.255", 80, platform::Ipv4Endpoint {0xFFFFFFFF, 80}},
+        {"127.0.0.1", 0, std::nullopt},
+        {"127.0.0.1", 65536, std::nullopt},
+        {"127.0.0.1", 0xFFFFFFFF, std::nullopt},
+        {"256.0.0.1", 23, std::nullopt},
+        {"127.0.0", 23, std::nullopt},
+        {"127.0.0.1.5", 23, std::nullopt},
+        {"127..0.1", 23, std::nullopt},
+        {"0x7f.0.0.1", 23, std::nullopt},
+        {"2130706433", 23, std::nullopt},
+        {" 127.0.0.1", 23, std::nullopt},
+        {"127.0.0.1 ", 23, std::nullopt},
+        {"-1.0.0.1", 23, std::nullopt},
+        {"", 23, std::nullopt},
+        {"surface.local", 23, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSocketDevice::AddressAndPortToSockadr(c.address, c.port), c.expected) << c.address << " port " << c.port;
+    EXPECT_EQ(CSocketDevice::AddressAndPortToSockadr(nullptr, 23), std::nullopt);
+}
+
+TEST_F(CSocketDeviceTest, UnusableAddressMakesNoAttemptAndIsLoggedOnce)
+{
+    platform::log::ScopedCapture log;
+    driver.address = "192.168.1.300";
+    {
+        CSocketDevice first(&driver);
+        CSocketDevice second(&driver);
+        second.Reset();
+        runFor(3 * CSocketDevice::kRetryInterval);
+        EXPECT_EQ(first.Write(reinterpret_cast<const std::uint8_t*>("x"), 1), -1);
+    }
+    EXPECT_TRUE(attempts.empty()) << "no connect may start for an address that does not parse";
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("192.168.1.300 port")) << (log.lines().empty() ? "" : log.lines()[0]);
+}
+
+TEST_F(CSocketDeviceTest, RefusedConnectIsRetriedQuietlyEveryIntervalUntilItSucceeds)
+{
+    CSocketDevice device(&driver);
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_EQ(attempts[0], (platform::Ipv4Endpoint {0x7F000001, peer.port()}));
+
+    // The refusal arrives on the next pass; the retry comes one interval later.
+    loop().runOnce();
+    runFor(CSocketDevice::kRetryInterval * 0.9);
+    EXPECT_EQ(attempts.size(), 1u) << "a retry must wait for the interval after the failure";
+    runFor(CSocketDevice::kRetryInterval * 0.2);
+    EXPECT_EQ(attempts.size(), 2u);
+    loop().runOnce();
+    runFor(CSocketDevice::kRetryInterval);
+    EXPECT_EQ(attempts.size(), 3u);
+    EXPECT_TRUE(driver.states.empty()) << "failed attempts report nothing";
+    EXPECT_EQ(device.Write(reinterpret_cast<const std::uint8_t*>("x"), 1), -1);
+
+    // A reset connects at once, without waiting for the retry.
+    peer.listen();
+    device.Reset();
+    EXPECT_EQ(attempts.size(), 4u);
+    ASSERT_TRUE(connectPeer(device));
+    EXPECT_EQ(driver.states, (std::vector<bool> {false, true})) << "the reset reports the link down, the connect up";
+
+    // Connected: the pending retry is gone.
+    runFor(3 * CSocketDevice::kRetryInterval);
+    EXPECT_EQ(attempts.size(), 4u);
+}
+
+TEST_F(CSocketDeviceTest, ConnectedLinkCarriesBytesBothWaysInOrder)
+{
+    peer.listen();
+    // The driver writes its first request from inside the connect report.
+    CSocketDevice* link = nullptr;
+    const Bytes request = {0xF0, 0x15, 0x25, 0x03, 0xF7};
+    driver.onConnected = [&](bool up) {
+        if (up) {
+            EXPECT_EQ(link->Write(request.data(), long(request.size())), 0);
+        }
+    };
+    CSocketDevice device(&driver);
+    link = &device;
+    ASSERT_TRUE(connectPeer(device));
+
+    const Bytes more = {0x90, 0x10, 0x7F};
+    EXPECT_EQ(device.Write(more.data(), long(more.size())), 0);
+    EXPECT_EQ(device.Write(more.data(), 0), -1) << "an empty write is no write";
+    ASSERT_TRUE(peerReceives(request.size() + more.size()));
+    Bytes expected = request;
+    expected.insert(expected.end(), more.begin(), more.end());
+    EXPECT_EQ(peer.received(), expected);
+
+    const Bytes reply = {0xF0, 0x15, 0x25, 0x03, 1, 2, 3, 4, 5, 6, 0xF7};
+    peer.send(reply);
+    ASSERT_TRUE(pumpUntil([&] { return driver.input.size() >= reply.size(); }));
+    EXPECT_EQ(driver.input, reply);
+}
+
+TEST_F(CSocketDeviceTest, EndOfStreamReportsTheLossAndConnectsAgainAtOnce)
+{
+    peer.listen();
+    CSocketDevice device(&driver);
+    ASSERT_TRUE(connectPeer(device));
+    peer.closeConnection();
+    ASSERT_TRUE(pumpUntil([&] { return driver.states.size() >= 2; }));
+    EXPECT_EQ(driver.states[1], false);
+    EXPECT_EQ(attempts.size(), 2u) << "the end of the stream connects again at once";
+    ASSERT_TRUE(connectPeer(device));
+    EXPECT_EQ(driver.states, (std::vector<bool> {true, false, true}));
+}
+
+TEST_F(CSocketDeviceTest, BytesTheSocketCannotTakeStayQueuedAndGoOutInOrder)
+{
+    peer.listen(4096);
+    CSocketDevice device(&driver);
+    ASSERT_TRUE(connectPeer(device));
+
+    // The peer reads nothing until the socket is full and the ring holds
+    // more than the socket takes at once, so the flush is partial.
+    Bytes sent;
+    std::uint8_t value = 0;
+    for (int round = 0; round < 200 && device.QueuedBytes() < 20000; ++round) {
+        Bytes chunk(4000);
+        for (auto& byte : chunk)
+            byte = value++;
+        if (device.Write(chunk.data(), long(chunk.size())) == 0 || device.QueuedBytes() > 0)
+            sent.insert(sent.end(), chunk.begin(), chunk.end());
+    }
+    ASSERT_GT(device.QueuedBytes(), 0u) << "the socket never filled up";
+
+    ASSERT_TRUE(peerReceives(sent.size(), 1500));
+    EXPECT_EQ(peer.received(), sent) << "every accepted byte arrives once, in order";
+    EXPECT_EQ(device.QueuedBytes(), 0u);
+}
+
+TEST_F(CSocketDeviceTest, ResetDropsTheTailOfTheOldConnection)
+{
+    peer.listen();
+    CSocketDevice device(&driver);
+    ASSERT_TRUE(connectPeer(device));
+    Bytes chunk(4000, 0xAA);
+    for (int round = 0; round < 200 && device.QueuedBytes() == 0; ++round)
+        (void)device.Write(chunk.data(), long(chunk.size()));
+    ASSERT_GT(device.QueuedBytes(), 0u);
+
+    device.Reset();
+    EXPECT_EQ(device.QueuedBytes(), 0u);
+    peer.closeConnection();
+    ASSERT_TRUE(connectPeer(device));
+    const Bytes marker = {0xF0, 0x15, 0x25, 0x03, 0xF7};
+    EXPECT_EQ(device.Write(marker.data(), long(marker.size())), 0);
+    ASSERT_TRUE(peerReceives(marker.size()));
+    EXPECT_EQ(peer.received(), marker) << "a new connection starts with new bytes only";
+}
+
+TEST_F(CSocketDeviceTest, DestroyedDeviceReportsTheLossAndHearsNothingMore)
+{
+    peer.listen();
+    {
+        CSocketDevice device(&driver);
+        ASSERT_TRUE(connectPeer(device));
+    }
+    EXPECT_EQ(driver.states, (std::vector<bool> {true, false}));
+    peer.send({0x90, 1, 2});
+    runFor(3 * CSocketDevice::kRetryInterval);
+    for (int pass = 0; pass < 100; ++pass)
+        loop().runOnce();
+    EXPECT_TRUE(driver.input.empty());
+    EXPECT_EQ(attempts.size(), 1u) << "no retry outlives the device";
+}
+
+} // namespace
