@@ -1,6 +1,7 @@
 #include "platform/events/EventPoster.h"
 
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/events/FakeDeskEventPoster.h"
 #include "platform/events/RecordingEventPoster.h"
 #include "platform/events/XTestEventPoster.h"
 
@@ -79,6 +80,8 @@ std::unique_ptr<EventPoster> makeEventPoster()
     std::unique_ptr<EventPoster> poster;
     if (backend.kind == desktop::DesktopBackend::Kind::X11)
         poster = XTestEventPoster::open();
+    else if (backend.kind == desktop::DesktopBackend::Kind::Fake)
+        poster = std::make_unique<FakeDeskEventPoster>(backend.socketPath);
     if (!poster)
         poster = std::make_unique<NullEventPoster>();
     return poster;

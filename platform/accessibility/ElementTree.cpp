@@ -1,0 +1,337 @@
+#include "platform/accessibility/ElementTree.h"
+
+#include "platform/plist/PlistText.h"
+
+#include <algorithm>
+
+namespace platform::ax {
+
+namespace {
+
+// Attributes that the tree keeps itself; nobody sets them from outside.
+bool isStructural(std::string_view attribute)
+{
+    return attribute == "AXRole" || attribute == "AXChildren" || attribute == "AXParent" || attribute == "AXWindows";
+}
+
+// A fixture value as an attribute value.
+std::optional<Value> valueFromPlist(std::string_view attribute, const Plist& p)
+{
+    if (const std::string* s = p.asString()) {
+        if (attribute == "AXPosition" || attribute == "AXSize") {
+            auto pt = parsePoint(*s);
+            if (!pt)
+                return std::nullopt;
+            return attribute == "AXPosition" ? Value::point({ pt->x, pt->y }) : Value::size({ pt->x, pt->y });
+        }
+        return Value::string(*s);
+    }
+    switch (p.type()) {
+    case Plist::Type::Integer: return Value::integer(*p.number<std::int64_t>());
+    case Plist::Type::Real: return Value::real(*p.number<double>());
+    case Plist::Type::Boolean: return Value::boolean(*p.number<bool>());
+    case Plist::Type::Array: {
+        Value::Array items;
+        for (const Plist& item : *p.asArray()) {
+            if (auto v = valueFromPlist("", item))
+                items.push_back(*v);
+        }
+        return Value::array(std::move(items));
+    }
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+const Value* ElementTree::Node::find(std::string_view name) const
+{
+    for (const auto& [key, value] : attributes) {
+        if (key == name)
+            return &value;
+    }
+    return nullptr;
+}
+
+ElementTree::ElementTree()
+{
+    systemWide_ = newElement();
+    set(systemWide_, "AXRole", Value::string("AXSystemWide"));
+}
+
+ElementTree::Node* ElementTree::node(Element e)
+{
+    auto it = nodes_.find(e.id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+const ElementTree::Node* ElementTree::node(Element e) const
+{
+    auto it = nodes_.find(e.id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+Element ElementTree::newElement()
+{
+    Element e { nextId_++ };
+    nodes_[e.id];
+    return e;
+}
+
+void ElementTree::report(const std::string& line)
+{
+    if (observer_)
+        observer_(line);
+}
+
+Element ElementTree::addApplication(int pid, const std::string& name)
+{
+    for (const auto& [p, e] : applications_) {
+        if (p == pid)
+            return e;
+    }
+    Element app = newElement();
+    set(app, "AXRole", Value::string("AXApplication"));
+    set(app, "AXTitle", Value::string(name));
+    set(app, "AXWindows", Value::array({}));
+    set(app, "AXChildren", Value::array({}));
+    applications_.emplace_back(pid, app);
+    return app;
+}
+
+Element ElementTree::addChild(Element parent, std::string_view listAttribute)
+{
+    Node* p = node(parent);
+    if (!p)
+        return {};
+    Element child = newElement(); // std::map keeps `p` valid
+    Value::Array list;
+    if (const Value* v = p->find(listAttribute); v && v->asArray())
+        list = *v->asArray();
+    list.push_back(Value::element(child));
+    set(parent, std::string(listAttribute), Value::array(std::move(list)));
+    set(child, "AXParent", Value::element(parent));
+    if (listAttribute == "AXWindows")
+        set(child, "AXRole", Value::string("AXWindow"));
+    return child;
+}
+
+void ElementTree::set(Element element, const std::string& attribute, Value value)
+{
+    Node* n = node(element);
+    if (!n)
+        return;
+    for (auto& [key, v] : n->attributes) {
+        if (key == attribute) {
+            v = std::move(value);
+            return;
+        }
+    }
+    n->attributes.emplace_back(attribute, std::move(value));
+}
+
+void ElementTree::setActions(Element element, std::vector<std::string> actions)
+{
+    if (Node* n = node(element))
+        n->actions = std::move(actions);
+}
+
+Element ElementTree::addFromPlist(Element parent, std::string_view listAttribute, const PlistDictionary& fixture)
+{
+    Element e = addChild(parent, listAttribute);
+    if (!e)
+        return e;
+    for (const auto& [key, value] : fixture) {
+        if (key == "AXChildren" && value.asArray()) {
+            for (const Plist& child : *value.asArray()) {
+                if (const PlistDictionary* d = child.asDictionary())
+                    addFromPlist(e, "AXChildren", *d);
+            }
+        } else if (key == "Actions" && value.asArray()) {
+            std::vector<std::string> actions;
+            for (const Plist& a : *value.asArray()) {
+                if (const std::string* s = a.asString())
+                    actions.push_back(*s);
+            }
+            setActions(e, std::move(actions));
+        } else if (key.starts_with("AX") && !isStructural(key)) {
+            if (auto v = valueFromPlist(key, value))
+                set(e, key, *v);
+        } else if (key == "AXRole" && value.asString()) {
+            set(e, key, Value::string(*value.asString()));
+        }
+    }
+    return e;
+}
+
+Element ElementTree::findByAttribute(std::string_view attribute, std::string_view value) const
+{
+    for (const auto& [id, n] : nodes_) {
+        const Value* v = n.find(attribute);
+        if (v && v->asString() && *v->asString() == value)
+            return Element { id };
+    }
+    return {};
+}
+
+std::string ElementTree::label(Element element) const
+{
+    const Node* n = node(element);
+    if (n) {
+        if (const Value* v = n->find("AXIdentifier"); v && v->asString())
+            return *v->asString();
+        if (const Value* v = n->find("AXTitle"); v && v->asString())
+            return "\"" + *v->asString() + "\"";
+    }
+    return "#" + std::to_string(element.id);
+}
+
+AXError ElementTree::check(Element e) const
+{
+    if (!trusted_)
+        return AXError::ApiDisabled;
+    return node(e) ? AXError::Success : AXError::InvalidElement;
+}
+
+Element ElementTree::applicationElement(int pid)
+{
+    for (const auto& [p, e] : applications_) {
+        if (p == pid)
+            return e;
+    }
+    return {};
+}
+
+AXError ElementTree::copyAttributeValue(Element element, std::string_view attribute, Value& out)
+{
+    if (AXError e = check(element); e != AXError::Success)
+        return e;
+    if (element == systemWide_ && attribute == "AXFocusedApplication") {
+        Element front = applicationElement(frontPid_);
+        if (!front)
+            return AXError::NoValue;
+        out = Value::element(front);
+        return AXError::Success;
+    }
+    const Value* v = node(element)->find(attribute);
+    if (!v)
+        return AXError::AttributeUnsupported;
+    out = *v;
+    return AXError::Success;
+}
+
+AXError ElementTree::copyMultipleAttributeValues(Element element, std::span<const std::string> attributes,
+                                                 std::vector<Value>& out)
+{
+    if (AXError e = check(element); e != AXError::Success)
+        return e;
+    out.clear();
+    for (const auto& name : attributes) {
+        Value v;
+        AXError e = copyAttributeValue(element, name, v);
+        out.push_back(e == AXError::Success ? v : Value::error(e));
+    }
+    return AXError::Success;
+}
+
+AXError ElementTree::copyAttributeNames(Element element, std::vector<std::string>& out)
+{
+    if (AXError e = check(element); e != AXError::Success)
+        return e;
+    out.clear();
+    for (const auto& [key, v] : node(element)->attributes)
+        out.push_back(key);
+    return AXError::Success;
+}
+
+AXError ElementTree::setAttributeValue(Element element, std::string_view attribute, const Value& value)
+{
+    if (AXError e = check(element); e != AXError::Success)
+        return e;
+    if (isStructural(attribute) || attribute.empty())
+        return AXError::AttributeUnsupported;
+    const Node* n = node(element);
+    bool settableAnyway = attribute == "AXMain" || attribute == "AXFocused";
+    if (!n->find(attribute) && !settableAnyway)
+        return AXError::AttributeUnsupported;
+    if (attribute == "AXMain" && value.asBoolean().value_or(false)) {
+        // One main window per application.
+        if (const Value* pv = n->find("AXParent"); pv && pv->asElement()) {
+            if (const Node* pn = node(*pv->asElement())) {
+                if (const Value* windows = pn->find("AXWindows"); windows && windows->asArray()) {
+                    for (const Value& w : *windows->asArray()) {
+                        if (auto we = w.asElement(); we && *we != element && node(*we) && node(*we)->find("AXMain"))
+                            set(*we, "AXMain", Value::boolean(false));
+                    }
+                }
+            }
+        }
+    }
+    set(element, std::string(attribute), value);
+    report("set " + std::string(attribute) + " " + value.describe() + " " + label(element));
+    return AXError::Success;
+}
+
+AXError ElementTree::copyActionNames(Element element, std::vector<std::string>& out)
+{
+    if (AXError e = check(element); e != AXError::Success)
+        return e;
+    out = node(element)->actions;
+    return AXError::Success;
+}
+
+AXError ElementTree::performAction(Element element, std::string_view action)
+{
+    if (AXError e = check(element); e != AXError::Success)
+        return e;
+    const auto& actions = node(element)->actions;
+    if (std::find(actions.begin(), actions.end(), action) == actions.end())
+        return AXError::ActionUnsupported;
+    report("action " + std::string(action) + " " + label(element));
+    return AXError::Success;
+}
+
+Element ElementTree::hit(Element e, Point p) const
+{
+    const Node* n = node(e);
+    if (!n)
+        return {};
+    const Value* pos = n->find("AXPosition");
+    const Value* size = n->find("AXSize");
+    bool inside = pos && size && pos->asPoint() && size->asSize() && Rect { *pos->asPoint(), *size->asSize() }.contains(p);
+    if (!inside)
+        return {};
+    if (const Value* children = n->find("AXChildren"); children && children->asArray()) {
+        for (const Value& c : *children->asArray()) {
+            if (auto ce = c.asElement()) {
+                if (Element deeper = hit(*ce, p))
+                    return deeper;
+            }
+        }
+    }
+    return e;
+}
+
+AXError ElementTree::copyElementAtPosition(Element application, Point point, Element& out)
+{
+    if (AXError e = check(application); e != AXError::Success)
+        return e;
+    if (application == systemWide_)
+        application = applicationElement(frontPid_);
+    const Node* app = node(application);
+    if (!app)
+        return AXError::NoValue;
+    if (const Value* windows = app->find("AXWindows"); windows && windows->asArray()) {
+        for (const Value& w : *windows->asArray()) {
+            if (auto we = w.asElement()) {
+                if (Element found = hit(*we, point)) {
+                    out = found;
+                    return AXError::Success;
+                }
+            }
+        }
+    }
+    return AXError::NoValue;
+}
+
+} // namespace platform::ax

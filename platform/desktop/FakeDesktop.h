@@ -1,0 +1,51 @@
+// FakeDesktop: an in-process desktop whose applications and windows live in
+// an ElementTree (each application's element holds its windows), for tests
+// and as the model that vyr7k-fakedesk serves.
+//
+// activate() makes an application the front one and delivers one activation
+// event to every observer on its loop's next pass.
+#pragma once
+
+#include "platform/desktop/Desktop.h"
+
+#include <list>
+#include <string_view>
+
+namespace platform::ax {
+class ElementTree;
+}
+
+namespace platform::desktop {
+
+class FakeDesktop final : public Desktop {
+public:
+    explicit FakeDesktop(ax::ElementTree& tree);
+    ~FakeDesktop() override;
+
+    // Adds the application and its element (no windows yet).
+    void addApplication(const Application& application);
+    const std::vector<Application>& applications() const { return applications_; }
+    // By bundle identifier; false when no application has it.
+    bool activate(std::string_view bundleIdentifier);
+    void setPointer(Point p) { pointer_ = p; }
+    void setScreens(std::vector<Rect> screens) { screens_ = std::move(screens); }
+
+    std::optional<Application> frontApplication() override;
+    std::unique_ptr<ActivationObservation> observeActivations(RunLoop& loop, ActivationCallback callback) override;
+    std::vector<WindowInfo> windowsOfApplication(int pid) override;
+    bool makeWindowMain(int pid, std::uint64_t windowId) override;
+    std::optional<Point> pointerPosition() override { return pointer_; }
+    std::vector<Rect> screenFrames() override { return screens_; }
+
+    class Observation;
+
+private:
+    ax::ElementTree& tree_;
+    std::vector<Application> applications_;
+    std::optional<std::size_t> front_;
+    Point pointer_;
+    std::vector<Rect> screens_ { Rect { { 0, 0 }, { 1920, 1080 } } };
+    std::list<Observation*> observers_;
+};
+
+} // namespace platform::desktop
