@@ -1,0 +1,151 @@
+#include "driver/actions/QNL_DriverStandardActions.h"
+
+#include "driver/actions/QNL_DriverAction.h"
+#include "platform/plist/Plist.h"
+
+namespace {
+
+using C = QNL_DriverActionClass;
+
+QNL_DriverStandardActions* sSelf = nullptr;
+
+// Columns: action type code, class. Sorted by code. 0x101 (button built-in
+// command) depends on "Mode" and is decided in ClassForArchive. Codes the
+// editor can store but no class serves (7, 9, 0x306, 0x406, 0x501,
+// 0x100004 to 0x100007, 0x100009) are absent on purpose.
+struct CodeClass {
+    std::uint32_t code;
+    C actionClass;
+};
+constexpr CodeClass kBaseClasses[] = {
+    { 0x102, C::ButtonKeySequence },
+    { 0x103, C::ButtonMouse },
+    { 0x104, C::ButtonMIDI },
+    { 0x105, C::ButtonSpecial },
+    { 0x106, C::ButtonEmulation },
+    { 0x201, C::EncoderBuiltInProcedural },
+    { 0x202, C::EncoderKeySequence },
+    { 0x203, C::EncoderMouse },
+    { 0x204, C::EncoderMIDI },
+    { 0x205, C::EncoderSpecial },
+    { 0x206, C::EncoderEmulation },
+    { 0x301, C::FourWayBuiltInProcedural },
+    { 0x302, C::FourWayKeySequence },
+    { 0x303, C::FourWayMouse },
+    { 0x304, C::FourWayMIDI },
+    { 0x305, C::FourWaySpecial },
+    { 0x401, C::ShuttleBuiltInProcedural },
+    { 0x402, C::ShuttleKeySequence },
+    { 0x403, C::ShuttleMouse },
+    { 0x404, C::ShuttleMIDI },
+    { 0x405, C::ShuttleSpecial },
+    { 0x502, C::JogKeySequence },
+    { 0x503, C::JogMouse },
+    { 0x504, C::JogMIDI },
+    { 0x505, C::JogSpecial },
+    { 0x506, C::JogEmulation },
+    { 0x606, C::FaderEmulation },
+    { 0x100001, C::LCDTextDisplay },
+    { 0x100002, C::LCDEncoderNameDisplay },
+    { 0x100003, C::LCDEmulationDisplay },
+    { 0x100008, C::BuiltInLCDDisplay },
+    { 0x100203, C::TimecodeEmulationDisplay },
+    { 0x100208, C::BuiltInTimecodeDisplay },
+    { 0x100401, C::LCDButtonDisplayText },
+    { 0x100402, C::SpanloDisplayEncoderName },
+    { 0x100601, C::SpanloLCDButtonDisplayText },
+};
+
+// Columns: class, the ActionType() it reports. The classes whose type is
+// not their code in kBaseClasses: the exceptions, and the surface model's
+// own classes.
+struct ClassType {
+    C actionClass;
+    std::uint32_t type;
+};
+constexpr ClassType kOtherTypes[] = {
+    { C::EncoderBuiltInProcedural, 0x208 },
+    { C::FourWayBuiltInProcedural, 0x208 },
+    { C::ShuttleBuiltInProcedural, 0x208 },
+    { C::TimecodeEmulationDisplay, 0x100003 },
+    { C::FramoraLCDButtonDisplayText, 0x101001 },
+    { C::FramoraLCDButtonDisplayIcon, 0x101007 },
+    { C::VYR7kFramoraLCDDisplayButtonName, 0x100006 },
+    { C::VYR7kButtonBuiltInProcedural, 0x108 },
+    { C::VYR7kRBButtonSpecial, 0x105 },
+    { C::VYR7kEncoderBuiltInProcedural, 0x208 },
+};
+
+constexpr std::int32_t kButtonBuiltInCommand = 0x101;
+
+} // namespace
+
+QNL_DriverStandardActions::~QNL_DriverStandardActions()
+{
+    if (sSelf == this)
+        sSelf = nullptr;
+}
+
+QNL_DriverStandardActions* QNL_DriverStandardActions::ActionCreator()
+{
+    return sSelf;
+}
+
+void QNL_DriverStandardActions::setActionCreator(QNL_DriverStandardActions* factory)
+{
+    sSelf = factory;
+}
+
+std::optional<std::int32_t> QNL_DriverStandardActions::actionTypeCode(const platform::PlistDictionary& dictionary)
+{
+    return dictionary.number<std::int32_t>("QNLActnType");
+}
+
+std::optional<std::int32_t> QNL_DriverStandardActions::mode(const platform::PlistDictionary& dictionary)
+{
+    return dictionary.number<std::int32_t>("Mode");
+}
+
+std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::CreateActionFromArchive(
+    const platform::PlistDictionary& dictionary, QNL_DriverControl* control)
+{
+    return createActionOfClass(ClassForArchive(dictionary, control), dictionary, control);
+}
+
+QNL_DriverActionClass QNL_DriverStandardActions::ClassForArchive(const platform::PlistDictionary& dictionary,
+                                                                 const QNL_DriverControl*) const
+{
+    const auto code = actionTypeCode(dictionary);
+    if (!code)
+        return C::None;
+    if (*code == kButtonBuiltInCommand)
+        return mode(dictionary) == 0 ? C::ButtonKeySequence : C::None;
+    for (const CodeClass& row : kBaseClasses)
+        if (row.code == static_cast<std::uint32_t>(*code))
+            return row.actionClass;
+    return C::None;
+}
+
+std::uint32_t QNL_DriverStandardActions::ActionTypeOfClass(QNL_DriverActionClass actionClass)
+{
+    for (const ClassType& row : kOtherTypes)
+        if (row.actionClass == actionClass)
+            return row.type;
+    for (const CodeClass& row : kBaseClasses)
+        if (row.actionClass == actionClass)
+            return row.code;
+    return 0;
+}
+
+std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass(
+    QNL_DriverActionClass actionClass, const platform::PlistDictionary&, QNL_DriverControl*)
+{
+    // Each action family adds the case of its classes here as it is built:
+    //     case C::ButtonKeySequence:
+    //         return std::make_unique<QNL_DriverButtonKeySequenceAction>(dictionary, control);
+    // Until then a class gives no action, silently.
+    switch (actionClass) {
+    default:
+        return nullptr;
+    }
+}
