@@ -28,3 +28,15 @@ function(vyr7k_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "VYR7K_BUILD_DIR=${CMAKE_BINARY_DIR};VYR7K_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# vyr7k_add_subfolders() - adds every subfolder of the current folder that
+# carries a CMakeLists.txt, in name order.
+function(vyr7k_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT dirs)
+  foreach(dir ${dirs})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
