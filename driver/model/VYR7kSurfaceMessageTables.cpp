@@ -240,20 +240,19 @@ const ControlMessageInfo* rowOf(const ControlTable& table, std::uint32_t group, 
 constexpr std::uint32_t kAlone = 1;
 constexpr std::uint32_t kWayvernBehindIrisyne = 3;
 
-// Unit bytes of placeholders F9 and FA. Columns: placeholder, bytes when the
-// unit is addressed directly, their length, bytes behind the main unit.
+// Unit bytes of placeholders F9 and FA. Columns: the byte when the unit is
+// addressed directly, the two bytes behind the main unit.
 struct UnitBytes {
-    std::uint8_t placeholder;
-    std::uint8_t direct[1];
+    std::uint8_t direct;
     std::uint8_t behind[2];
 };
-constexpr UnitBytes kIrisyneBytes = {0xF9, {0x28}, {0x25, 0x55}};
-constexpr UnitBytes kWayvernBytes = {0xFA, {0x28}, {0x25, 0x56}};
+constexpr UnitBytes kIrisyneBytes = {0x28, {0x25, 0x55}};
+constexpr UnitBytes kWayvernBytes = {0x28, {0x25, 0x56}};
 
 std::uint32_t writeUnitBytes(const UnitBytes& unit, bool direct, std::uint8_t* out)
 {
     if (direct) {
-        out[0] = unit.direct[0];
+        out[0] = unit.direct;
         return 1;
     }
     out[0] = unit.behind[0];
