@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,9 +41,35 @@ private:
     }
     bool convertDictionary(plist_t node, PlistDictionary& out, int depth);
     bool convertArray(plist_t node, PlistArray& out, int depth);
+    std::string keyOf(plist_t value, int depth, std::size_t position);
 
+    // Archives hold many dictionaries with the same keys in the same order.
+    // Remembering the key last seen at each depth and position lets most keys
+    // be compared in place instead of copied out of libplist and freed again.
+    static constexpr std::size_t kRememberedPositions = 32;
+    std::vector<std::vector<std::string>> keys_;
     std::string error_;
 };
+
+std::string Converter::keyOf(plist_t value, int depth, std::size_t position)
+{
+    const plist_t keyNode = plist_dict_item_get_key(value);
+    if (keys_.size() <= static_cast<std::size_t>(depth))
+        keys_.resize(static_cast<std::size_t>(depth) + 1);
+    std::vector<std::string>& remembered = keys_[static_cast<std::size_t>(depth)];
+    if (position < remembered.size() && plist_key_val_compare(keyNode, remembered[position].c_str()) == 0)
+        return remembered[position];
+    char* raw = nullptr;
+    plist_get_key_val(keyNode, &raw);
+    std::string key = raw ? raw : "";
+    std::free(raw);
+    if (position < kRememberedPositions) {
+        if (position >= remembered.size())
+            remembered.resize(position + 1);
+        remembered[position] = key;
+    }
+    return key;
+}
 
 bool Converter::convertDictionary(plist_t node, PlistDictionary& out, int depth)
 {
@@ -50,21 +77,16 @@ bool Converter::convertDictionary(plist_t node, PlistDictionary& out, int depth)
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
     bool ok = true;
-    for (;;) {
-        char* key = nullptr;
+    for (std::size_t position = 0;; ++position) {
         plist_t child = nullptr;
-        plist_dict_next_item(node, it, &key, &child);
-        if (!child) {
-            std::free(key);
+        plist_dict_next_item(node, it, nullptr, &child);
+        if (!child)
             break;
-        }
+        std::string key = keyOf(child, depth, position);
         Plist value;
-        ok = convert(child, value, depth + 1);
-        if (ok)
-            out.set(std::string(key ? key : ""), std::move(value));
-        std::free(key);
-        if (!ok)
+        if (!(ok = convert(child, value, depth + 1)))
             break;
+        out.set(std::move(key), std::move(value));
     }
     std::free(it);
     return ok;

@@ -4,19 +4,24 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 namespace platform::plist {
 
 namespace {
 
+// ASCII only, and without the locale: this runs over every tag of the input.
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix)
 {
     if (text.size() - at < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[at + i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
+        if (upper(text[at + i]) != upper(prefix[i]))
             return false;
     }
     return true;
@@ -24,7 +29,8 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
 
 bool isNameChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' || c == '-'
+        || c == '.';
 }
 
 bool isSpace(char c)
@@ -34,14 +40,50 @@ bool isSpace(char c)
 
 enum class Container : char { Dictionary, Array };
 
-// Skips a construct that runs from `at` to `terminator`; npos when it never ends.
-std::size_t skipPast(std::string_view text, std::size_t at, std::string_view terminator)
+} // namespace
+
+namespace {
+
+// "<!" and "<?" constructs: comments, CDATA, DOCTYPE, processing
+// instructions. Moves `i` past the construct, or says why the text is refused.
+std::optional<std::string> skipMarkup(std::string_view text, std::size_t& i)
 {
-    const std::size_t end = text.find(terminator, at);
-    return end == std::string_view::npos ? end : end + terminator.size();
+    constexpr auto npos = std::string_view::npos;
+    const std::string_view rest = text.substr(i);
+    const auto skip = [&](std::size_t from, std::string_view terminator, const char* what) -> std::optional<std::string> {
+        const std::size_t end = text.find(terminator, i + from);
+        if (end == npos)
+            return std::string("malformed XML property list: unterminated ") + what;
+        i = end + terminator.size();
+        return std::nullopt;
+    };
+    if (rest.starts_with("<?"))
+        return skip(2, "?>", "processing instruction");
+    if (rest.starts_with("<!--"))
+        return skip(4, "-->", "comment");
+    if (rest.starts_with("<![CDATA["))
+        return skip(9, "]]>", "CDATA section");
+    if (startsWithIgnoringCase(text, i, "<!ENTITY"))
+        return "XML property list refused: entity declarations are not accepted";
+    if (startsWithIgnoringCase(text, i, "<!DOCTYPE")) {
+        const std::size_t end = text.find('>', i);
+        if (end == npos)
+            return "malformed XML property list: unterminated DOCTYPE";
+        if (text.substr(i, end - i).find('[') != npos)
+            return "XML property list refused: internal DTD subsets are not accepted";
+        i = end + 1;
+        return std::nullopt;
+    }
+    return "XML property list refused: unexpected markup declaration";
 }
 
 } // namespace
+
+// The name at `at` is `name` as a whole word (not a prefix of a longer name).
+bool nameIs(std::string_view text, std::size_t at, std::string_view name)
+{
+    return text.compare(at, name.size(), name) == 0 && (at + name.size() == text.size() || !isNameChar(text[at + name.size()]));
+}
 
 std::optional<std::string> checkXmlBeforeParse(std::string_view text)
 {
@@ -50,47 +92,35 @@ std::optional<std::string> checkXmlBeforeParse(std::string_view text)
     int depth = 0;
     std::size_t i = 0;
     while ((i = text.find('<', i)) != npos) {
-        if (text.substr(i).starts_with("<!--")) {
-            if ((i = skipPast(text, i + 4, "-->")) == npos)
-                return "malformed XML property list: unterminated comment";
+        if (++i == text.size())
+            break;
+        const char next = text[i];
+        if (next == '!' || next == '?') {
+            if (auto refusal = skipMarkup(text, --i))
+                return refusal;
             continue;
         }
-        if (text.substr(i).starts_with("<![CDATA[")) {
-            if ((i = skipPast(text, i + 9, "]]>")) == npos)
-                return "malformed XML property list: unterminated CDATA section";
+        const bool closing = next == '/';
+        const std::size_t nameStart = closing ? i + 1 : i;
+        // Only containers nest; every other tag is left to the parser. This
+        // runs for every tag of the input, so it looks at one character first.
+        const char first = nameStart < text.size() ? text[nameStart] : '\0';
+        Container kind;
+        std::string_view name;
+        if (first == 'd' && nameIs(text, nameStart, "dict")) {
+            kind = Container::Dictionary;
+            name = "dict";
+        } else if (first == 'a' && nameIs(text, nameStart, "array")) {
+            kind = Container::Array;
+            name = "array";
+        } else {
             continue;
         }
-        if (startsWithIgnoringCase(text, i, "<!ENTITY"))
-            return "XML property list refused: entity declarations are not accepted";
-        if (startsWithIgnoringCase(text, i, "<!DOCTYPE")) {
-            const std::size_t end = text.find('>', i);
-            if (end == npos)
-                return "malformed XML property list: unterminated DOCTYPE";
-            if (text.substr(i, end - i).find('[') != npos)
-                return "XML property list refused: internal DTD subsets are not accepted";
-            i = end + 1;
-            continue;
-        }
-        if (text.substr(i).starts_with("<!"))
-            return "XML property list refused: unexpected markup declaration";
-        if (text.substr(i).starts_with("<?")) {
-            if ((i = skipPast(text, i + 2, "?>")) == npos)
-                return "malformed XML property list: unterminated processing instruction";
-            continue;
-        }
-        const bool closing = i + 1 < text.size() && text[i + 1] == '/';
-        const std::size_t nameStart = i + 1 + (closing ? 1 : 0);
-        std::size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && isNameChar(text[nameEnd]))
-            ++nameEnd;
+        const std::size_t nameEnd = nameStart + name.size();
         const std::size_t end = text.find('>', nameEnd);
         if (end == npos)
             return "malformed XML property list: unterminated tag";
-        const std::string_view name = text.substr(nameStart, nameEnd - nameStart);
         i = end + 1;
-        if (name != "dict" && name != "array")
-            continue;
-        const Container kind = name == "dict" ? Container::Dictionary : Container::Array;
         // Containers carry no attributes; a tag with anything more than
         // spaces and a final '/' is refused rather than guessed at.
         std::string_view rest = text.substr(nameEnd, end - nameEnd);

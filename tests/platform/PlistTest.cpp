@@ -39,6 +39,16 @@ Plist everyKind()
     root.set("date", Plist::date(599627045));
     root.set("before 2001", Plist::date(-86400 * 365));
     root.set("inner", Plist(std::move(inner)));
+
+    // Sibling dictionaries whose keys agree in some places only.
+    PlistArray rows;
+    for (const auto& keys : { std::vector<std::string> { "a", "b" }, { "a", "c" }, { "b" }, { "a", "b", "c" } }) {
+        PlistDictionary row;
+        for (const std::string& key : keys)
+            row.set(key, Plist::string(key + std::to_string(rows.size())));
+        rows.push_back(Plist(std::move(row)));
+    }
+    root.set("rows", Plist(std::move(rows)));
     return Plist(std::move(root));
 }
 
