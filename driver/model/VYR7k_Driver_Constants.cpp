@@ -7,6 +7,17 @@
 
 #include <algorithm>
 
+// The interface's registration lives here, with the one implementation: a
+// static library links an object file only when something refers to it, and
+// every user of the constants refers to DriverConstants(). sSelf is constant
+// initialised, so it is null before gDriverConstants registers itself.
+QNL_Driver_Constants* QNL_Driver_Constants::sSelf = nullptr;
+
+QNL_Driver_Constants* QNL_Driver_Constants::DriverConstants()
+{
+    return sSelf;
+}
+
 VYR7k_Driver_Constants gDriverConstants;
 
 namespace {
