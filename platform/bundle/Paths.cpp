@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,13 +90,17 @@ bool makePrivateFolder(const std::string& path)
         return false;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    // lstat: a symbolic link planted in place of the folder is refused, not followed.
+    // O_NOFOLLOW: a symbolic link planted in place of the folder is refused,
+    // not followed; the checks and the mode fix act on what was opened, so
+    // the folder cannot be swapped between them.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return false;
-    if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
-        return false;
-    return true;
+    const bool ours = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    const bool isPrivate = ours && ((st.st_mode & 077) == 0 || fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return isPrivate;
 }
 
 } // namespace platform::paths
