@@ -186,6 +186,42 @@ constexpr DisplayRun kDisplayRuns[] = {
     {3, 0, 400, {0xF0, 0x15, 0xF8, 0x04, 0x00, 0x03, 0xF5, 0x00, 0xF4, 0xF7}, 4, IndexRule::Mod40, 0, 0, 20},
 };
 
+// The runs cover only controls and displays that the init tables hold, and no
+// two runs of one table give the same row.
+constexpr bool runsFitTheirGroups()
+{
+    for (const ControlRun& run : kControlRuns) {
+        if (run.group >= kControlGroupCount || run.first + run.count > kControlsInGroup[run.group] ||
+            run.length > std::size(run.message) || run.slot >= int(run.length))
+            return false;
+    }
+    for (const DisplayRun& run : kDisplayRuns) {
+        if (run.group >= kDisplayGroupCount || run.first + run.count > kDisplaysInGroup[run.group])
+            return false;
+    }
+    return true;
+}
+
+constexpr bool overlaps(const ControlRun& a, const ControlRun& b)
+{
+    const bool sameTable = a.tables == Tables::Both || b.tables == Tables::Both || a.tables == b.tables;
+    return sameTable && a.group == b.group && a.first < b.first + b.count && b.first < a.first + a.count;
+}
+
+constexpr bool runsAreDisjoint()
+{
+    for (std::size_t i = 0; i < std::size(kControlRuns); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kControlRuns); ++j) {
+            if (overlaps(kControlRuns[i], kControlRuns[j]))
+                return false;
+        }
+    }
+    return true;
+}
+
+static_assert(runsFitTheirGroups(), "a message run lies outside its group");
+static_assert(runsAreDisjoint(), "two message runs give the same row");
+
 using ControlTable = std::array<std::array<ControlMessageInfo, kMaxControlsPerGroup>, kControlGroupCount>;
 using DisplayTable = std::array<std::array<DisplayMessageInfo, kMaxDisplaysPerGroup>, kDisplayGroupCount>;
 
