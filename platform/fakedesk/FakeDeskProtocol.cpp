@@ -301,8 +301,20 @@ struct FakeDeskClient::Impl {
     std::unique_ptr<ipc::LocalConnection> connection;
 };
 
-FakeDeskClient::FakeDeskClient(std::string socketPath) : path_(std::move(socketPath)), impl_(std::make_unique<Impl>())
+Expected<std::string> resolveSocketPath(const std::string& nameOrPath)
 {
+    if (nameOrPath.find('/') != std::string::npos)
+        return nameOrPath;
+    auto folder = ipc::privateRuntimeFolder("fakedesk");
+    if (!folder)
+        return Error { folder.error() };
+    return ipc::socketPath(*folder, nameOrPath);
+}
+
+FakeDeskClient::FakeDeskClient(const std::string& socketPath) : impl_(std::make_unique<Impl>())
+{
+    auto resolved = resolveSocketPath(socketPath);
+    path_ = resolved ? *resolved : socketPath; // an unusable name simply never connects
 }
 
 FakeDeskClient::~FakeDeskClient() = default;

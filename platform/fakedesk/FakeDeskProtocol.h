@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/accessibility/Accessibility.h"
+#include "platform/base/Expected.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/events/EventPoster.h"
 #include "platform/plist/Plist.h"
@@ -45,6 +46,10 @@ std::optional<ax::Value> decodeValue(const Plist& p);
 std::vector<std::uint8_t> toFrame(const PlistDictionary& message);
 std::optional<PlistDictionary> fromFrame(std::span<const std::uint8_t> frame);
 
+// A socket path with a '/' stays as it is; a bare name is a socket in the
+// per-user runtime folder's "fakedesk" folder (private, owner-checked).
+Expected<std::string> resolveSocketPath(const std::string& nameOrPath);
+
 // A blocking request channel to a vyr7k-fakedesk. Each request waits at most
 // kTimeout for its reply; a failed connection is made again on the next
 // request.
@@ -52,7 +57,8 @@ class FakeDeskClient {
 public:
     static constexpr double kTimeout = 2.0;
 
-    explicit FakeDeskClient(std::string socketPath);
+    // `socketPath` as resolveSocketPath() reads it.
+    explicit FakeDeskClient(const std::string& socketPath);
     ~FakeDeskClient();
     FakeDeskClient(const FakeDeskClient&) = delete;
     FakeDeskClient& operator=(const FakeDeskClient&) = delete;

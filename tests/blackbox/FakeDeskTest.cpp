@@ -170,6 +170,20 @@ TEST_F(FakeDesk, PostedEventsAndPressesAreLoggedInOrder)
                                                  "key-up 55 flags 0x0 private" }));
 }
 
+TEST(FakeDeskCommandLine, BareNameServesInThePrivateRuntimeFolder)
+{
+    std::string fixture = tests::TestEnvironment::root() + "/bare.plist";
+    std::ofstream(fixture) << kFixture;
+    tests::ChildProcess serve({ tests::binDir() + "/vyr7k-fakedesk", "--socket", "desk", "serve", fixture });
+    auto line = serve.waitForPrefix("serving ");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, "serving " + tests::TestEnvironment::root() + "/run/vyr7k/fakedesk/desk");
+    desktop::FakeDeskDesktop desk("desk");
+    auto front = desk.frontApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->bundleIdentifier, "org.example.cut");
+}
+
 TEST(FakeDeskCommandLine, RefusesBadFixturesAndMissingDesktops)
 {
     std::string bad = tests::TestEnvironment::root() + "/bad.plist";

@@ -8,7 +8,8 @@
 //   pointer X Y                        move the pointer
 //   events                             print every posted event and action, one a line
 //
-// The socket path defaults to the one VYR7K_DESKTOP=fake:PATH names.
+// The socket path defaults to the one VYR7K_DESKTOP=fake:PATH names; a bare
+// name (no '/') is a socket in the per-user runtime folder's "fakedesk" folder.
 #include "platform/fakedesk/FakeDeskProtocol.h"
 #include "platform/plist/PlistIO.h"
 #include "platform/plist/PlistText.h"
@@ -82,11 +83,16 @@ int serve(const std::string& socketPath, const std::string& fixturePath)
         std::fprintf(stderr, "vyr7k-fakedesk: %s: %s\n", fixturePath.c_str(), loaded.error().c_str());
         return 1;
     }
-    if (auto listening = server.listen(socketPath); !listening) {
+    auto resolved = wire::resolveSocketPath(socketPath);
+    if (!resolved) {
+        std::fprintf(stderr, "vyr7k-fakedesk: %s: %s\n", socketPath.c_str(), resolved.error().c_str());
+        return 1;
+    }
+    if (auto listening = server.listen(*resolved); !listening) {
         std::fprintf(stderr, "vyr7k-fakedesk: %s: %s\n", socketPath.c_str(), listening.error().c_str());
         return 1;
     }
-    std::printf("serving %s\n", socketPath.c_str());
+    std::printf("serving %s\n", resolved->c_str());
     std::fflush(stdout);
     loop.run();
     return 0;
