@@ -27,8 +27,7 @@ QNL_Driver_MIDIResponder::~QNL_Driver_MIDIResponder()
     // Not through SetRespondsToMIDI: a subclass may override it, and the
     // subclass is gone by now.
     if (respondsToMIDI_)
-        if (QNL_Driver_MIDIUnampper* u = unmapper())
-            u->RemoveResponder(this);
+        enterUnmapper(false);
 }
 
 void QNL_Driver_MIDIResponder::SetRespondsToMIDI(bool on)
@@ -36,24 +35,32 @@ void QNL_Driver_MIDIResponder::SetRespondsToMIDI(bool on)
     if (on == respondsToMIDI_ || !keyset_)
         return;
     respondsToMIDI_ = on;
-    if (QNL_Driver_MIDIUnampper* u = unmapper()) {
-        if (on)
-            u->AddResponder(this);
-        else
-            u->RemoveResponder(this);
-    }
+    enterUnmapper(on);
 }
 
 void QNL_Driver_MIDIResponder::SetControl(QNL_DriverControl* control)
 {
-    QNL_DriverKeyset* keyset = control ? control->Keyset() : keyset_;
-    const bool registered = respondsToMIDI_;
-    if (registered)
-        SetRespondsToMIDI(false);
+    // Out of the old keyset's unmapper before the move, into the new one's
+    // after it; the flag stays as it was.
+    if (respondsToMIDI_)
+        enterUnmapper(false);
+    if (control)
+        keyset_ = control->Keyset();
     control_ = control;
-    keyset_ = keyset;
-    if (registered)
-        SetRespondsToMIDI(true);
+    respondsToMIDI_ = respondsToMIDI_ && keyset_;
+    if (respondsToMIDI_)
+        enterUnmapper(true);
+}
+
+void QNL_Driver_MIDIResponder::enterUnmapper(bool on)
+{
+    QNL_Driver_MIDIUnampper* u = unmapper();
+    if (!u)
+        return;
+    if (on)
+        u->AddResponder(this);
+    else
+        u->RemoveResponder(this);
 }
 
 QNL_Driver_MIDIUnampper* QNL_Driver_MIDIResponder::unmapper() const

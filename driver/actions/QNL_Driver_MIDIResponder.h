@@ -69,6 +69,7 @@ private:
     friend class QNL_Driver_MIDIUnampper;
 
     QNL_Driver_MIDIUnampper* unmapper() const;
+    void enterUnmapper(bool on);
     bool layerIsSelected() const;
 
     QNL_DriverControl* control_ = nullptr;
