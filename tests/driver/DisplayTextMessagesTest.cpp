@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,35 @@ TEST(DisplayText, WhatALineShowsReadsBackAsTheSameText)
         ASSERT_TRUE(gDriverConstants.GetTextForDisplayFromMIDIMessage(0, display, out.data(), length, text))
             << "display " << display;
         EXPECT_EQ(text.substr(0, 10), "Round trip") << "display " << display;
+    }
+}
+
+TEST(DisplayText, CutHostMessagesGiveOnlyTheCharactersTheyCarry)
+{
+    VYR7kPeripheralStatus statuses(2, 2, 0);
+    const struct {
+        std::uint32_t group, display;
+        Bytes msg;
+        std::size_t textStart; // where its characters begin
+    } messages[] = {
+        {0, 1, concat({{0xF0, 0x15, 0x25, 0x43, 0x45, 0x03}, text("abc"), kEnd}), 6},
+        {0, 3, concat({{0xF0, 0x15, 0x25, 0x55, 0x01, 0x24, 0x02}, text("hi"), kEnd}), 7},
+        {3, 5, concat({{0xF0, 0x15, 0x25, 0x54, 0x04, 0x05, 0x03, 0x02, 0x00}, text("ABCDEF"), kEnd}), 9},
+    };
+    for (const auto& m : messages) {
+        for (std::size_t cut = 0; cut < m.msg.size(); ++cut) {
+            // An exactly sized copy, so that a read past the end is a read
+            // past the allocation.
+            const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[cut ? cut : 1]);
+            std::copy_n(m.msg.begin(), cut, bytes.get());
+            std::string text = std::string(20, '.');
+            const bool read = gDriverConstants.GetTextForDisplayFromMIDIMessage(m.group, m.display, bytes.get(),
+                                                                                std::uint32_t(cut), text);
+            const std::size_t carried = cut > m.textStart ? cut - m.textStart : 0;
+            const auto written = std::count_if(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'z'; });
+            EXPECT_EQ(std::size_t(written), read ? carried : 0) << "message for " << m.group << ", " << m.display
+                                                                << " cut to " << cut;
+        }
     }
 }
 
