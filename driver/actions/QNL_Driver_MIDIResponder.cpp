@@ -8,9 +8,9 @@
 #include <array>
 
 namespace {
-// Room for the templates of host messages: channel messages and short
+// Room for the templates of host messages: channel messages and
 // system-exclusive strings.
-constexpr std::size_t kTemplateRoom = 128;
+constexpr std::size_t kTemplateRoom = 512;
 // The placeholder of the value in a template.
 constexpr std::uint8_t kValuePlaceholder = 0xF1;
 } // namespace
