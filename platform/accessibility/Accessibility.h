@@ -8,8 +8,9 @@
 // ("AXPress"). Every call returns an AXError; Success is 0.
 //
 // Backends: makeAccessibility() follows VYR7K_DESKTOP (fake:<socket> reaches
-// a vyr7k-fakedesk; without one nothing is trusted and every call fails with
-// ApiDisabled); tests use the in-process ElementTree.
+// a vyr7k-fakedesk; x11 offers the windows of the X desktop only
+// (WindowAccessibility.h); without a desktop nothing is trusted and every
+// call fails with ApiDisabled); tests use the in-process ElementTree.
 #pragma once
 
 #include "platform/base/Geometry.h"
