@@ -191,7 +191,7 @@ TEST_F(SurfaceSim, PanelIdentityAnsweredOnlyWhenAsked)
 TEST_F(SurfaceSim, ScriptWaitsForTheConnectionAndHostMode)
 {
     std::string script = tests::TestEnvironment::root() + "/sim.script";
-    std::ofstream(script) << "# press a switch once the host is in control\nwait-connect\nBF 12 14\nwait-host-mode\nBF1314\n";
+    std::ofstream(script) << "# press a switch once the host is in control\nwait-connect\nBF 12 14\nwait-host-mode\nwait 0.01\nBF1314\n";
     start({ "--script", script });
     Peer peer = Peer::tcp(port_);
     ASSERT_EQ(peer.error(), 0);
