@@ -2,6 +2,7 @@
 // the window manager's part by setting _NET_ACTIVE_WINDOW itself.
 #include "platform/desktop/X11Desktop.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
@@ -129,6 +130,32 @@ TEST_F(X11DesktopTest, EachActivationIsAnEventAlsoOfTheSameWindow)
             loop.runInMode(platform::RunLoopMode::Default, 0.1, platform::RunLoop::ReturnAfterSource::Yes);
     }
     EXPECT_EQ(seen, (std::vector<std::string> { "First", "First", "Second" }));
+}
+
+TEST_F(X11DesktopTest, WithoutWindowManagerTheFocusIsTheActiveWindow)
+{
+    ::Window a = makeWindow("focus-a", "FocusA", "A", 0, 0);
+    ::Window b = makeWindow("focus-b", "FocusB", "B", 300, 0);
+    ASSERT_TRUE(desktop_->makeWindowMain(getpid(), b));
+    auto front = desktop_->frontApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->bundleIdentifier, "FocusB");
+    for (const auto& w : desktop_->windowsOfApplication(getpid()))
+        EXPECT_EQ(w.main, w.id == b) << w.title;
+    EXPECT_FALSE(desktop_->makeWindowMain(getpid() + 1, a)) << "not a window of that process";
+
+    // Focus changes are polled on the loop's clock.
+    platform::ScopedManualClock clock;
+    platform::RunLoop loop;
+    std::vector<std::string> seen;
+    auto observation = desktop_->observeActivations(loop, [&](const std::optional<Application>& app) {
+        seen.push_back(app ? app->bundleIdentifier : "-");
+    });
+    XSetInputFocus(dpy_, a, RevertToParent, CurrentTime);
+    XSync(dpy_, False);
+    loop.runUntil(clock->now() + X11Desktop::kFocusPollInterval * 1.5);
+    loop.runUntil(clock->now() + X11Desktop::kFocusPollInterval * 2);
+    EXPECT_EQ(seen, (std::vector<std::string> { "FocusA" })) << "one change, one event";
 }
 
 TEST_F(X11DesktopTest, PointerAndScreens)
