@@ -158,6 +158,7 @@ struct BinaryObject {
     std::uint64_t count = 0;   // entries of a container
     std::size_t refs = 0;      // where a container's references start
     std::uint64_t payload = 0; // bytes a scalar carries
+    bool usableKey = false;    // a string without NUL characters
 };
 
 class BinaryLayout {
@@ -234,7 +235,18 @@ bool BinaryLayout::object(std::uint64_t index, BinaryObject& out) const
         return count <= end_ && refs * refSize_ <= end_ - pos;
     }
     out.payload = counted ? count * (kind == 0x6 ? 2 : 1) : 0;
-    return out.payload <= end_;
+    if (out.payload > end_ - pos)
+        return false;
+    // The parser underneath aborts on a dictionary key with a NUL inside.
+    const auto* text = b_.data() + pos;
+    if (kind == 0x5)
+        out.usableKey = std::find(text, text + out.payload, 0) == text + out.payload;
+    if (kind == 0x6) {
+        out.usableKey = true;
+        for (std::uint64_t u = 0; u < count && out.usableKey; ++u)
+            out.usableKey = text[2 * u] != 0 || text[2 * u + 1] != 0;
+    }
+    return true;
 }
 
 enum class Visit : std::uint8_t { New, Active, Done };
@@ -244,6 +256,7 @@ struct Frame {
     std::uint64_t index;
     std::size_t refs;
     std::uint64_t total;
+    std::uint64_t keys; // a dictionary's references start with its keys
     std::uint64_t next = 0;
     std::uint8_t height = 0;
     std::uint32_t cost = 1;
@@ -281,7 +294,7 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
         if (stack.size() == kMaxDepth)
             return "binary property list nested deeper than " + std::to_string(kMaxDepth) + " levels";
         state[index] = Visit::Active;
-        stack.push_back({ index, o.refs, o.count * (o.dictionary ? 2 : 1) });
+        stack.push_back({ index, o.refs, o.count * (o.dictionary ? 2 : 1), o.dictionary ? o.count : 0 });
         return std::nullopt;
     };
     // Adds a finished child to the container on top of the stack.
@@ -314,9 +327,15 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
             continue;
         }
         const std::uint64_t child = layout.reference(f.refs + f.next * layout.refSize());
+        const bool isKey = f.next < f.keys;
         ++f.next;
         if (child >= n)
             return "malformed binary property list: reference to a missing object";
+        if (isKey) {
+            BinaryObject key;
+            if (!layout.object(child, key) || !key.usableKey)
+                return "malformed binary property list: a dictionary key is not a plain string";
+        }
         if (state[child] == Visit::Active)
             return "malformed binary property list: objects refer to themselves";
         if (state[child] == Visit::New) {

@@ -265,6 +265,10 @@ TEST(PlistBinary, HostileStructureIsRefusedBeforeParsing)
         { "two arrays holding each other", handMadeBinary({ "\xA1\x01", "\xA1\x00" }) },
         { "reference past the objects", handMadeBinary({ "\xA1\x05" }) },
         { "count past the end", handMadeBinary({ "\xAF\x10\x7F\x00" }) },
+        // The parser underneath aborts on a key with a NUL inside.
+        { "key with a NUL", handMadeBinary({ "\xD1\x01\x02", std::string("\x53" "a\0b", 4), "\x08" }) },
+        { "UTF-16 key with a NUL", handMadeBinary({ "\xD1\x01\x02", std::string("\x62\0a\0\0", 5), "\x08" }) },
+        { "key that is a number", handMadeBinary({ "\xD1\x01\x02", "\x10\x05", "\x08" }) },
         // 40 arrays, each holding the next one twice: 2^40 nodes once expanded.
         { "exponential sharing", [] {
              std::vector<std::string> objects;
@@ -281,6 +285,9 @@ TEST(PlistBinary, HostileStructureIsRefusedBeforeParsing)
             EXPECT_FALSE(result.error().empty()) << c.name;
         }
     }
+    const auto dictionary = platform::plist::parse(handMadeBinary({ "\xD1\x01\x02", "\x52" "ab", "\x09" }));
+    ASSERT_TRUE(dictionary) << dictionary.error();
+    EXPECT_EQ(dictionary->asDictionary()->boolean("ab"), true);
     // Shared references that stay in proportion read normally.
     const auto shared = platform::plist::parse(handMadeBinary({ "\xA3\x01\x01\x01", "\x09" }));
     ASSERT_TRUE(shared) << shared.error();
