@@ -10,7 +10,7 @@ namespace platform::plist {
 
 namespace {
 
-// ASCII only, and without the locale: this runs over every tag of the input.
+// ASCII only and without the locale: the scan runs over every tag of the input.
 char upper(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -38,11 +38,13 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The name at `at` is `name` as a whole word (not a prefix of a longer name).
+bool nameIs(std::string_view text, std::size_t at, std::string_view name)
+{
+    return text.compare(at, name.size(), name) == 0 && (at + name.size() == text.size() || !isNameChar(text[at + name.size()]));
+}
+
 enum class Container : char { Dictionary, Array };
-
-} // namespace
-
-namespace {
 
 // "<!" and "<?" constructs: comments, CDATA, DOCTYPE, processing
 // instructions. Moves `i` past the construct, or says why the text is refused.
@@ -78,12 +80,6 @@ std::optional<std::string> skipMarkup(std::string_view text, std::size_t& i)
 }
 
 } // namespace
-
-// The name at `at` is `name` as a whole word (not a prefix of a longer name).
-bool nameIs(std::string_view text, std::size_t at, std::string_view name)
-{
-    return text.compare(at, name.size(), name) == 0 && (at + name.size() == text.size() || !isNameChar(text[at + name.size()]));
-}
 
 std::optional<std::string> checkXmlBeforeParse(std::string_view text)
 {
