@@ -522,6 +522,8 @@ LocalConnection::IoStatus LocalConnection::readFrameBefore(std::vector<std::uint
 
 bool LocalConnection::isOpen() const { return impl_->fd >= 0; }
 
+std::size_t LocalConnection::pendingBytes() const { return impl_->pending.size() - impl_->pendingStart; }
+
 void LocalConnection::close()
 {
     impl_->closeFd();

@@ -125,6 +125,9 @@ public:
     [[nodiscard]] IoStatus readFrameBefore(std::vector<std::uint8_t>& frame, double deadline);
 
     bool isOpen() const;
+    // Bytes queued by sendFrame() that the peer has not taken yet (a sender
+    // uses it to stop feeding a peer that does not read).
+    std::size_t pendingBytes() const;
     // Closes the socket; no callback fires afterwards.
     void close();
 
