@@ -16,6 +16,10 @@
 
 class QNL_NeedsTermination;
 
+namespace platform::midi {
+class MidiPacketList;
+}
+
 class QNL_IOProcessor {
 public:
     virtual ~QNL_IOProcessor();
@@ -37,6 +41,19 @@ public:
     virtual void PostHorizontalScrollWheelContinueEvent(int amount) = 0;
     virtual void PostVerticalScrollWheelContinueEvent(int amount) = 0;
     virtual void PostMouseEndEvent(platform::Point point, std::uint16_t modifiers, bool button) = 0;
+
+    // The driver's side. Every chunk of bytes read from the surface.
+    virtual void ProcessInput(std::uint8_t* bytes, std::uint32_t length);
+    // One host packet list turned into surface bytes in `out` (`capacity`
+    // bytes); returns the number written, which the driver sends in one write.
+    virtual std::uint32_t PreprocessOutput(const platform::midi::MidiPacketList& list, std::uint8_t* out,
+                                           std::uint32_t capacity);
+    // Tells the editor the link's state.
+    virtual void SendConnectStateMessage();
+    // The link to the surface went down.
+    virtual void LinkDown();
+    // The driver is about to destroy the I/O processor.
+    virtual void Shutdown();
 
 protected:
     // Registers the new object as the driver's one I/O processor.

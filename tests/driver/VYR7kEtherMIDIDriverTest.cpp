@@ -1,0 +1,336 @@
+// The driver object inside an in-process MIDI server, with a loopback peer
+// as the surface. The reply timer and power messages run on the manual
+// clock; socket events are pumped until they show.
+#include "driver/core/VYR7kEtherMIDIDriver.h"
+
+#include "LoopbackPeer.h"
+
+#include "driver/core/QNL_IOProcessor.h"
+#include "platform/clock/Clock.h"
+#include "platform/midi/MidiPacketList.h"
+#include "platform/midi/MidiServer.h"
+#include "platform/power/PowerNotifier.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::midi;
+using tests::Bytes;
+using tests::LoopbackPeer;
+
+constexpr const char* kDomain = VYR7kEtherMIDIDriver::kPreferencesDomain;
+const Bytes kIdentityRequest = {0xF0, 0x15, 0x25, 0x03, 0xF7};
+
+void writeSurfaceAddress(const std::string& address, std::int64_t port)
+{
+    platform::PlistDictionary values;
+    values.set("QNLIPAdr", platform::Plist::string(address));
+    values.set("QNLEnetPrt", platform::Plist::integer(port));
+    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, values));
+}
+
+MidiPacketList packetList(const std::vector<Bytes>& packets)
+{
+    MidiPacketListBuilder builder(4096);
+    for (const Bytes& packet : packets)
+        EXPECT_TRUE(builder.add(0, packet));
+    return builder.take();
+}
+
+std::vector<Bytes> packetsOf(const MidiPacketList& list)
+{
+    std::vector<Bytes> packets;
+    for (const MidiPacket& packet : list)
+        packets.emplace_back(packet.data.begin(), packet.data.end());
+    return packets;
+}
+
+std::string stringProperty(MidiObjectRef object, std::string_view name)
+{
+    std::string value;
+    EXPECT_EQ(MidiServer::current()->stringProperty(object, name, value), kMidiNoError) << name;
+    return value;
+}
+
+std::int64_t integerProperty(MidiObjectRef object, std::string_view name)
+{
+    std::int64_t value = -1;
+    EXPECT_EQ(MidiServer::current()->integerProperty(object, name, value), kMidiNoError) << name;
+    return value;
+}
+
+class EtherMIDIDriverTest : public ::testing::Test {
+protected:
+    EtherMIDIDriverTest() : server(loop()) { writeSurfaceAddress("127.0.0.1", peer.port()); }
+    ~EtherMIDIDriverTest() override { server.stopAllDrivers(); }
+
+    static platform::RunLoop& loop() { return platform::RunLoop::current(); }
+
+    VYR7kEtherMIDIDriver* startDriver()
+    {
+        auto* driver = new VYR7kEtherMIDIDriver;
+        EXPECT_EQ(server.startDriver(driver), kMidiNoError);
+        return driver;
+    }
+    MidiDeviceRef device() const
+    {
+        const MidiSetup setup = server.setup();
+        return setup.devices.size() == 1 ? setup.devices[0].ref : 0;
+    }
+    MidiEntityRef entity(std::size_t index) const { return server.deviceEntity(device(), index); }
+    bool offline() const { return integerProperty(device(), kMidiPropertyOffline) != 0; }
+
+    bool peerReceives(std::size_t count)
+    {
+        return tests::pumpUntil(loop(), [&] {
+            peer.drain();
+            return peer.received().size() >= count;
+        });
+    }
+    bool connect()
+    {
+        return tests::pumpUntil(loop(), [&] { return peer.accept() && !offline(); });
+    }
+
+    platform::ScopedManualClock clock;
+    MidiServer server;
+    LoopbackPeer peer;
+};
+
+TEST_F(EtherMIDIDriverTest, StartPublishesTheDeviceWithItsEntitiesOffline)
+{
+    startDriver();
+    const MidiDeviceRef published = device();
+    ASSERT_NE(published, 0u);
+    EXPECT_EQ(stringProperty(published, kMidiPropertyName), "VYR7k Ethernet");
+    EXPECT_EQ(stringProperty(published, kMidiPropertyModel), "VYR7k Ethernet");
+    EXPECT_EQ(stringProperty(published, kMidiPropertyManufacturer), "Quarnell");
+    ASSERT_EQ(server.deviceNumberOfEntities(published), 2u);
+    // index, name, private
+    const std::tuple<std::size_t, const char*, std::int64_t> kEntities[] = {{0, "Private", 1}, {1, "VYR7k", 0}};
+    for (const auto& [index, name, hidden] : kEntities) {
+        const MidiEntityRef e = entity(index);
+        EXPECT_EQ(stringProperty(e, kMidiPropertyName), name);
+        std::int64_t value = 0;
+        (void)server.integerProperty(e, kMidiPropertyPrivate, value);
+        EXPECT_EQ(value, hidden) << name;
+        EXPECT_EQ(server.entityNumberOfSources(e), 1u) << name;
+        EXPECT_EQ(server.entityNumberOfDestinations(e), 1u) << name;
+    }
+    EXPECT_TRUE(offline()) << "no link yet";
+}
+
+TEST_F(EtherMIDIDriverTest, OnlineFollowsTheLinkAndEachConnectStartsWithTheIdentityRequest)
+{
+    peer.listen();
+    startDriver();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(peerReceives(kIdentityRequest.size()));
+    EXPECT_EQ(peer.received(), kIdentityRequest);
+
+    peer.closeConnection();
+    peer.clearReceived();
+    ASSERT_TRUE(tests::pumpUntil(loop(), [&] { return offline(); }));
+    ASSERT_TRUE(connect()) << "the lost link connects again by itself";
+    ASSERT_TRUE(peerReceives(kIdentityRequest.size()));
+    EXPECT_EQ(peer.received(), kIdentityRequest);
+}
+
+TEST_F(EtherMIDIDriverTest, ARestartedPlugInFindsItsDeviceAndAddsNoOther)
+{
+    VYR7kEtherMIDIDriver* first = startDriver();
+    const MidiDeviceRef published = device();
+    QNL_IOProcessor* processor = first->IOProcessor();
+    MidiDeviceList devices;
+    EXPECT_EQ(first->Start(devices), kMidiNoError);
+    EXPECT_EQ(first->IOProcessor(), processor) << "a second Start keeps the I/O processor";
+    server.stopDriver(first);
+    EXPECT_EQ(QNLMIDIDriverBase::Driver(), nullptr);
+
+    VYR7kEtherMIDIDriver* second = startDriver();
+    EXPECT_EQ(server.setup().devices.size(), 1u);
+    EXPECT_EQ(second->Device(), published);
+    EXPECT_EQ(server.deviceNumberOfEntities(published), 2u) << "no second set of entities";
+    EXPECT_NE(second->IOProcessor(), nullptr);
+}
+
+TEST_F(EtherMIDIDriverTest, HostBytesReachTheSurfaceExceptWhileAsleep)
+{
+    using platform::power::PowerMessage;
+    peer.listen();
+    startDriver();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(peerReceives(kIdentityRequest.size()));
+    peer.clearReceived();
+    const MidiEndpointRef destination = server.entityDestination(entity(1), 0);
+
+    const Bytes noteOn = {0x90, 0x3C, 0x7F};
+    const Bytes sysex = {0xF0, 0x15, 0x25, 0x08, 0xF7};
+    EXPECT_EQ(server.sendToDestination(destination, packetList({noteOn, sysex})), kMidiNoError);
+    ASSERT_TRUE(peerReceives(noteOn.size() + sysex.size()));
+    Bytes both = noteOn;
+    both.insert(both.end(), sysex.begin(), sysex.end());
+    EXPECT_EQ(peer.received(), both);
+    peer.clearReceived();
+
+    const std::intptr_t canSleep = platform::power::injectPowerMessage(PowerMessage::CanSystemSleep);
+    const std::intptr_t willSleep = platform::power::injectPowerMessage(PowerMessage::SystemWillSleep);
+    loop().runOnce();
+    EXPECT_EQ(platform::power::powerAnswer(canSleep), platform::power::PowerAnswer::Allowed);
+    EXPECT_EQ(platform::power::powerAnswer(willSleep), platform::power::PowerAnswer::Allowed);
+    EXPECT_EQ(QNLMIDIDriverBase::MIDIToHardware(noteOn.data(), 3), 0) << "asleep: dropped, not an error";
+    (void)server.sendToDestination(destination, packetList({noteOn}));
+
+    (void)platform::power::injectPowerMessage(PowerMessage::SystemHasPoweredOn);
+    loop().runOnce();
+    (void)server.sendToDestination(destination, packetList({sysex}));
+    ASSERT_TRUE(peerReceives(sysex.size()));
+    EXPECT_EQ(peer.received(), sysex) << "nothing written while asleep";
+}
+
+TEST_F(EtherMIDIDriverTest, AfterStopTheDeviceIsOfflineAndWritesFail)
+{
+    peer.listen();
+    VYR7kEtherMIDIDriver* driver = startDriver();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(peerReceives(kIdentityRequest.size()));
+    EXPECT_EQ(driver->Stop(), kMidiNoError);
+    EXPECT_TRUE(offline());
+    const Bytes noteOn = {0x90, 0x3C, 0x7F};
+    EXPECT_EQ(QNLMIDIDriverBase::MIDIToHardware(noteOn.data(), 3), -1);
+    EXPECT_EQ(driver->Send(packetList({noteOn}), nullptr, nullptr), -1);
+    EXPECT_EQ(driver->Send(packetList({}), nullptr, nullptr), -1) << "no surface bytes, no write";
+    peer.drain();
+    EXPECT_EQ(peer.received(), kIdentityRequest) << "nothing reached the network after Stop";
+}
+
+// The reply path to host applications, through the public source.
+class ReplyPathTest : public EtherMIDIDriverTest {
+protected:
+    void SetUp() override
+    {
+        startDriver();
+        tap = server.connectSource(server.entitySource(entity(1), 0),
+                                   [this](MidiEndpointRef, const MidiPacketList& list) { lists.push_back(packetsOf(list)); });
+        ASSERT_TRUE(tap);
+        loop().runOnce(); // the reply timer's first, empty fire
+    }
+
+    std::unique_ptr<MidiServer::SourceConnection> tap;
+    std::vector<std::vector<Bytes>> lists;
+};
+
+TEST_F(ReplyPathTest, DeferredRepliesWaitForSendNowAndLeaveInOneListInOrder)
+{
+    const Bytes first = {0x09, 0x90, 0x00, 0x7F};
+    const Bytes second = {0x0B, 0xB0, 0x10, 0x41};
+    QNLMIDIDriverBase::DeferResponse(first.data(), first.size(), false);
+    loop().runUntil(platform::absoluteTime() + 10);
+    EXPECT_TRUE(lists.empty()) << "a reply without send-now waits";
+
+    QNLMIDIDriverBase::DeferResponse(second.data(), second.size(), true);
+    EXPECT_TRUE(lists.empty()) << "delivered from the timer, not from inside the call";
+    loop().runOnce();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0], (std::vector<Bytes> {{0x90, 0x00, 0x7F}, {0xB0, 0x10, 0x41}}));
+}
+
+TEST_F(ReplyPathTest, RecordStreamsEndAtAnEmptyFlagOrARecordCutShort)
+{
+    struct Case {
+        const char* name;
+        Bytes records;
+        std::vector<Bytes> expected;
+    };
+    // name, flagged records, packets delivered
+    const Case cases[] = {
+        {"second flag has no bytes", {0x09, 0x90, 0x40, 0x7F, 0x00, 0x09, 0x80, 0x40, 0x00}, {{0x90, 0x40, 0x7F}}},
+        {"last record runs past the end", {0x0C, 0xC0, 0x05, 0x09, 0x90, 0x40}, {{0xC0, 0x05}}},
+        {"sysex in records", {0x04, 0xF0, 0x15, 0x25, 0x06, 0x03, 0xF7}, {{0xF0, 0x15, 0x25}, {0x03, 0xF7}}},
+    };
+    for (const Case& c : cases) {
+        lists.clear();
+        QNLMIDIDriverBase::MIDIToHost(c.records.data(), c.records.size());
+        ASSERT_EQ(lists.size(), 1u) << c.name;
+        EXPECT_EQ(lists[0], c.expected) << c.name;
+    }
+    lists.clear();
+    const Bytes nothing = {0x00, 0x09, 0x90};
+    QNLMIDIDriverBase::MIDIToHost(nothing.data(), nothing.size());
+    EXPECT_TRUE(lists.empty()) << "no complete record, nothing sent";
+}
+
+TEST_F(ReplyPathTest, RecordsPastOneListGoOutInFurtherLists)
+{
+    Bytes records;
+    for (int i = 0; i < 200; ++i)
+        records.insert(records.end(), {0x09, 0x90, std::uint8_t(i & 0x7F), 0x7F});
+    QNLMIDIDriverBase::MIDIToHost(records.data(), records.size());
+    ASSERT_GE(lists.size(), 2u);
+    std::size_t total = 0;
+    for (const auto& list : lists) {
+        EXPECT_LE(MidiPacketList::kHeaderBytes + list.size() * (MidiPacketList::kPacketHeaderBytes + 3),
+                  QNLMIDIDriverBase::kHostPacketListBytes);
+        for (const Bytes& packet : list)
+            EXPECT_EQ(packet[1], std::uint8_t((total++) & 0x7F)) << "in order, none lost";
+    }
+    EXPECT_EQ(total, 200u);
+}
+
+TEST(EtherMIDIDriverAddress, AddressAndPortComeAsAPairFromOnePlace)
+{
+    struct Case {
+        const char* name;
+        std::optional<platform::Plist> topAddress, topPort, modelAddress, modelPort;
+        std::string address;
+        std::uint32_t port;
+    };
+    using platform::Plist;
+    const std::string longAddress(128, '1');
+    // name, top-level address and port, model address and port, expected pair
+    const Case cases[] = {
+        {"top level", Plist::string("10.0.0.2"), Plist::integer(2300), Plist::string("10.0.0.3"), Plist::integer(24),
+         "10.0.0.2", 2300},
+        {"port only at top", std::nullopt, Plist::integer(2300), Plist::string("10.0.0.3"), Plist::integer(24),
+         "10.0.0.3", 24},
+        {"model lacks its port", std::nullopt, Plist::integer(2300), Plist::string("10.0.0.3"), std::nullopt,
+         "192.168.001.250", 23},
+        {"nothing anywhere", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "192.168.001.250", 23},
+        {"address of the wrong kind", Plist::integer(7), Plist::integer(2300), Plist::string("10.0.0.3"),
+         Plist::integer(24), "10.0.0.3", 24},
+        {"port of the wrong kind", Plist::string("10.0.0.2"), Plist::string("23"), std::nullopt, std::nullopt,
+         "192.168.001.250", 23},
+        {"address too long", Plist::string(longAddress), Plist::integer(23), std::nullopt, std::nullopt,
+         "192.168.001.250", 23},
+        {"real port", Plist::string("10.0.0.2"), Plist::real(2301.9), std::nullopt, std::nullopt, "10.0.0.2", 2301},
+    };
+    for (const Case& c : cases) {
+        platform::PlistDictionary values, model;
+        if (c.topAddress)
+            values.set("QNLIPAdr", *c.topAddress);
+        if (c.topPort)
+            values.set("QNLEnetPrt", *c.topPort);
+        if (c.modelAddress)
+            model.set("QNLIPAdr", *c.modelAddress);
+        if (c.modelPort)
+            model.set("QNLEnetPrt", *c.modelPort);
+        values.set("QNLModelData", platform::Plist(model));
+        ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, values));
+
+        VYR7kEtherMIDIDriver driver;
+        char address[CSocketDeviceDriver::kAddressLength];
+        std::uint32_t port = 0;
+        driver.GetAddressAndPort(address, &port);
+        EXPECT_EQ(std::string(address), c.address) << c.name;
+        EXPECT_EQ(port, c.port) << c.name;
+    }
+}
+
+} // namespace
