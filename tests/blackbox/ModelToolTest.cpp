@@ -1,0 +1,82 @@
+// vyr7k-model on real files: a new model and a new keyset read and write
+// back byte-identical, dump prints the summary, and bad input gives a
+// non-zero exit.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using tests::ChildProcess;
+
+struct ToolRun {
+    std::optional<int> exitCode;
+    std::vector<std::string> lines;
+};
+
+ToolRun runTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), tests::binDir() + "/vyr7k-model");
+    ChildProcess child(args);
+    EXPECT_TRUE(child.started());
+    child.waitForLine([](const std::string&) { return false; }, 20.0); // reads to the end of the output
+    return { child.waitForExit(20.0), child.lines() };
+}
+
+std::string path(const std::string& name) { return tests::TestEnvironment::root() + "/" + name; }
+
+TEST(ModelTool, NewModelRoundTripsByteIdenticalAndDumps)
+{
+    ASSERT_EQ(runTool({ "new", path("model.plist") }).exitCode, 0);
+    ASSERT_EQ(runTool({ "roundtrip", path("model.plist"), path("again.plist") }).exitCode, 0);
+    const std::string first = tests::readTextFile(path("model.plist"));
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(tests::readTextFile(path("again.plist")), first);
+
+    ToolRun dump = runTool({ "dump", path("model.plist") });
+    ASSERT_EQ(dump.exitCode, 0);
+    ASSERT_GE(dump.lines.size(), 3u);
+    EXPECT_EQ(dump.lines[0], "model keysets 1 address 192.168.1.250 port 23 one-touch 0 statuses 0 0 0");
+    EXPECT_EQ(dump.lines[1].rfind("keyset 0 \"Default\" signature '----'", 0), 0u) << dump.lines[1];
+    EXPECT_EQ(dump.lines[3], "  control 0/0 type 0 \"M1\" user \"\" action none");
+    EXPECT_EQ(dump.lines.size(), 2u + 4 * (1 + 1167 + 441));
+}
+
+TEST(ModelTool, KeysetFileRoundTripsAndIsToldApartByContent)
+{
+    ASSERT_EQ(runTool({ "keyset", "new", "Viewer", "", "org.example.Viewer", path("Viewer.v7Yz") }).exitCode, 0);
+    ASSERT_EQ(runTool({ "roundtrip", path("Viewer.v7Yz"), path("Copy.v7Yz") }).exitCode, 0);
+    EXPECT_EQ(tests::readTextFile(path("Copy.v7Yz")), tests::readTextFile(path("Viewer.v7Yz")));
+    ToolRun dump = runTool({ "dump", path("Viewer.v7Yz") });
+    ASSERT_EQ(dump.exitCode, 0);
+    ASSERT_FALSE(dump.lines.empty());
+    EXPECT_EQ(dump.lines[0].rfind("keyset 0 \"Viewer\" signature '' target 'View' bundle \"org.example.Viewer\"", 0),
+              0u)
+        << dump.lines[0];
+}
+
+TEST(ModelTool, BadInputFails)
+{
+    std::ofstream(path("array.plist")) << "<plist version=\"1.0\"><array/></plist>";
+    std::ofstream(path("garbage.plist")) << "not a property list";
+    const std::vector<std::vector<std::string>> cases = {
+        { "dump", path("missing.plist") },
+        { "dump", path("array.plist") },
+        { "roundtrip", path("garbage.plist"), path("out.plist") },
+        { "keyset", "new", "A", "toolong", "x.A", path("A.v7Yz") },
+        { "new" },
+        { "frobnicate", "x" },
+    };
+    for (const auto& args : cases) {
+        ToolRun run = runTool(args);
+        ASSERT_TRUE(run.exitCode.has_value());
+        EXPECT_TRUE(*run.exitCode == 1 || *run.exitCode == 2) << args[0] << " exited " << *run.exitCode;
+        EXPECT_TRUE(run.lines.empty()) << "errors go to stderr only";
+    }
+    EXPECT_TRUE(tests::readTextFile(path("out.plist")).empty());
+}
+
+} // namespace

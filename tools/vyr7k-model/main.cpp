@@ -1,0 +1,177 @@
+// vyr7k-model: makes a default model archive or a keyset file, reads one
+// and writes it back, or prints its summary.
+//
+//   vyr7k-model new FILE
+//   vyr7k-model keyset new NAME SIGNATURE BUNDLEID FILE
+//   vyr7k-model dump FILE
+//   vyr7k-model roundtrip IN OUT
+//
+// A dictionary with "QNLKeysets" is a model archive; any other dictionary
+// is a keyset. Errors are one line on stderr and a non-zero exit.
+#include "editor/model/KeysetFile.h"
+#include "editor/model/QNLControl.h"
+#include "editor/model/QNLKeyset.h"
+#include "editor/model/QNLLayer.h"
+#include "editor/model/QNLModelData.h"
+#include "editor/model/QNL_Constant_Server.h"
+#include "platform/plist/FourCharCode.h"
+#include "platform/plist/PlistIO.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using editor::QNLKeyset;
+using editor::QNLModelData;
+using editor::VYR7100ModelData;
+using platform::Plist;
+using platform::PlistDictionary;
+
+constexpr const char* kUsage = "usage: vyr7k-model new FILE | keyset new NAME SIGNATURE BUNDLEID FILE | dump FILE | "
+                               "roundtrip IN OUT";
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "vyr7k-model: %s\n", message.c_str());
+    return 1;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+}
+
+bool write(const std::string& path, PlistDictionary archive)
+{
+    return platform::plist::writeFileAtomic(path, Plist(std::move(archive)));
+}
+
+// What a file holds: a model archive or one keyset's archive.
+struct Document {
+    std::unique_ptr<VYR7100ModelData> model;
+    std::unique_ptr<QNLKeyset> keyset; // set for a keyset file
+};
+
+platform::Expected<Document> readDocument(const std::string& path)
+{
+    auto file = platform::plist::readFile(path);
+    if (!file)
+        return platform::Error { file.error() };
+    const PlistDictionary* archive = file->asDictionary();
+    if (!archive)
+        return platform::Error { path + ": the root is not a dictionary" };
+    Document doc;
+    if (archive->contains("QNLKeysets")) {
+        doc.model = VYR7100ModelData::createWithArchive(*archive);
+    } else {
+        doc.model = VYR7100ModelData::create();
+        doc.keyset = doc.model->createKeysetFromArchive(*archive);
+    }
+    return doc;
+}
+
+std::string code(std::uint32_t c) { return "'" + platform::fourCharCodeToString(c) + "'"; }
+
+void dumpKeyset(std::int32_t number, const QNLKeyset& k)
+{
+    std::printf("keyset %d \"%s\" signature %s target %s bundle %s emulation %u port %u\n", number,
+                k.name().c_str(), code(k.signature()).c_str(), code(k.targetID()).c_str(),
+                k.bundleID() ? ("\"" + *k.bundleID() + "\"").c_str() : "none", k.emulationMode(), k.ethernetPort());
+    for (const auto& layer : k.layers()) {
+        std::printf(" layer %d groups", layer->index());
+        for (const auto& g : layer->groups())
+            std::printf(" %zu", g.size());
+        std::printf(" displays");
+        for (const auto& g : layer->displayGroups())
+            std::printf(" %zu", g.size());
+        std::printf("\n");
+        for (const auto* groups : { &layer->groups(), &layer->displayGroups() }) {
+            const char* kind = groups == &layer->groups() ? "control" : "display";
+            for (const auto& group : *groups) {
+                for (const auto& c : group) {
+                    std::string action = "none";
+                    if (const editor::QNLAction* a = c->action()) {
+                        char type[16];
+                        std::snprintf(type, sizeof type, "0x%x", unsigned(a->actionType()));
+                        action = std::string(type) + " \"" + a->actionDescriptor().value_or("") + "\"";
+                    }
+                    std::printf("  %s %d/%d type %d \"%s\" user \"%s\" action %s\n", kind, c->groupID(),
+                                c->controlIndex(), c->qnlControlType(), c->name().c_str(), c->userName().c_str(),
+                                action.c_str());
+                }
+            }
+        }
+    }
+}
+
+int dump(const std::string& path)
+{
+    auto doc = readDocument(path);
+    if (!doc)
+        return fail(doc.error());
+    if (doc->keyset) {
+        dumpKeyset(0, *doc->keyset);
+        return 0;
+    }
+    const VYR7100ModelData& m = *doc->model;
+    std::printf("model keysets %d address %s port %u one-touch %d statuses %d %d %d\n", m.numberOfKeysets(),
+                m.ipAddress().value_or("none").c_str(), m.ethernetPort(), m.oneTouchRecordDefault() ? 1 : 0,
+                m.irisyneStatus(), m.wayvernStatus(), m.framoraStatus());
+    for (std::int32_t i = 0; i < m.numberOfKeysets(); ++i)
+        dumpKeyset(i, *m.keysetAtIndex(i));
+    return 0;
+}
+
+int roundtrip(const std::string& in, const std::string& out)
+{
+    auto doc = readDocument(in);
+    if (!doc)
+        return fail(doc.error());
+    PlistDictionary archive;
+    if (doc->keyset)
+        doc->keyset->writeTo(archive);
+    else
+        doc->model->writeTo(archive);
+    return write(out, std::move(archive)) ? 0 : fail("cannot write " + out);
+}
+
+int newModel(const std::string& path)
+{
+    auto model = VYR7100ModelData::create();
+    PlistDictionary archive;
+    model->writeTo(archive);
+    return write(path, std::move(archive)) ? 0 : fail("cannot write " + path);
+}
+
+int newKeyset(const std::string& name, const std::string& signature, const std::string& bundleID,
+              const std::string& path)
+{
+    const std::uint32_t sig = platform::fourCharCodeFromString(signature);
+    if (sig == 0 && !signature.empty())
+        return fail("the signature must be four Mac Roman characters or \"\": " + signature);
+    auto model = VYR7100ModelData::create();
+    QNLKeyset* keyset = model->addKeysetWithNameSignatureAndBundleID(name, sig, bundleID);
+    return editor::writeKeysetFile(*keyset, path) ? 0 : fail("cannot write " + path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    editor::VYR7100_Constant_Server server;
+    if (args.size() == 2 && args[0] == "new")
+        return newModel(args[1]);
+    if (args.size() == 6 && args[0] == "keyset" && args[1] == "new")
+        return newKeyset(args[2], args[3], args[4], args[5]);
+    if (args.size() == 2 && args[0] == "dump")
+        return dump(args[1]);
+    if (args.size() == 3 && args[0] == "roundtrip")
+        return roundtrip(args[1], args[2]);
+    return usage();
+}
