@@ -154,6 +154,40 @@ Expected<std::string> socketPath(const std::string& folder, std::string_view nam
 // ---------------------------------------------------------------------------
 // LocalConnection
 
+namespace {
+
+// A frame to write: its header and its payload in two pieces, gathered by
+// one system call without copying them together.
+struct OutFrame {
+    std::uint8_t header[kFrameHeaderBytes];
+    std::span<const std::uint8_t> pieces[2];
+    std::size_t total;
+
+    OutFrame(std::span<const std::uint8_t> payload, std::span<const std::uint8_t> more)
+        : pieces { payload, more }, total(kFrameHeaderBytes + payload.size() + more.size())
+    {
+        encodeFrameHeader(std::uint32_t(payload.size() + more.size()), header);
+    }
+
+    // Calls `f(bytes, count)` for each non-empty rest of a part after the
+    // first `done` bytes of the frame.
+    template <class F>
+    void forEachRest(std::size_t done, F f) const
+    {
+        std::span<const std::uint8_t> parts[3] = { { header, kFrameHeaderBytes }, pieces[0], pieces[1] };
+        for (const auto& part : parts) {
+            if (done >= part.size()) {
+                done -= part.size();
+                continue;
+            }
+            f(part.data() + done, part.size() - done);
+            done = 0;
+        }
+    }
+};
+
+} // namespace
+
 struct LocalConnection::Impl {
     int fd = -1;
     ucred peer {};
@@ -316,17 +350,15 @@ struct LocalConnection::Impl {
         pending.insert(pending.end(), bytes, bytes + n);
     }
 
-    // Writes header and payload with one call; returns bytes written or -1.
-    ssize_t writeFrameOnce(const std::uint8_t (&header)[kFrameHeaderBytes], std::span<const std::uint8_t> payload,
-                           std::size_t done)
+    // Writes what is left of `frame` after `done` bytes with one call;
+    // returns bytes written or -1.
+    ssize_t writeFrameOnce(const OutFrame& frame, std::size_t done)
     {
-        iovec parts[2];
+        iovec parts[3];
         int count = 0;
-        if (done < kFrameHeaderBytes)
-            parts[count++] = { const_cast<std::uint8_t*>(header + done), kFrameHeaderBytes - done };
-        std::size_t payloadDone = done > kFrameHeaderBytes ? done - kFrameHeaderBytes : 0;
-        if (payloadDone < payload.size())
-            parts[count++] = { const_cast<std::uint8_t*>(payload.data() + payloadDone), payload.size() - payloadDone };
+        frame.forEachRest(done, [&](const std::uint8_t* p, std::size_t n) {
+            parts[count++] = { const_cast<std::uint8_t*>(p), n };
+        });
         msghdr message {};
         message.msg_iov = parts;
         message.msg_iovlen = std::size_t(count);
@@ -338,15 +370,9 @@ struct LocalConnection::Impl {
         }
     }
 
-    void queueRest(const std::uint8_t (&header)[kFrameHeaderBytes], std::span<const std::uint8_t> payload,
-                   std::size_t done)
+    void queueRest(const OutFrame& frame, std::size_t done)
     {
-        if (done < kFrameHeaderBytes) {
-            queue(header + done, kFrameHeaderBytes - done);
-            done = kFrameHeaderBytes;
-        }
-        std::size_t payloadDone = done - kFrameHeaderBytes;
-        queue(payload.data() + payloadDone, payload.size() - payloadDone);
+        frame.forEachRest(done, [&](const std::uint8_t* p, std::size_t n) { queue(p, n); });
         if (watch)
             watch->requestWritable();
     }
@@ -415,32 +441,32 @@ void LocalConnection::unschedule()
     d.callbacks = {};
 }
 
-bool LocalConnection::sendFrame(std::span<const std::uint8_t> payload)
+bool LocalConnection::sendFrame(std::span<const std::uint8_t> payload, std::span<const std::uint8_t> more)
 {
     Impl& d = *impl_;
-    if (d.fd < 0 || payload.size() > kMaxFrameBytes)
+    if (d.fd < 0 || payload.size() + more.size() > kMaxFrameBytes)
         return false;
-    std::uint8_t header[kFrameHeaderBytes];
-    encodeFrameHeader(std::uint32_t(payload.size()), header);
+    OutFrame frame(payload, more);
     if (d.hasPending()) {
-        d.queueRest(header, payload, 0);
+        d.queueRest(frame, 0);
         return true;
     }
-    ssize_t n = d.writeFrameOnce(header, payload, 0);
+    ssize_t n = d.writeFrameOnce(frame, 0);
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
         d.failLater(errno);
         return false;
     }
     std::size_t done = n < 0 ? 0 : std::size_t(n);
-    if (done < kFrameHeaderBytes + payload.size())
-        d.queueRest(header, payload, done);
+    if (done < frame.total)
+        d.queueRest(frame, done);
     return true;
 }
 
-LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std::uint8_t> payload, double deadline)
+LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std::uint8_t> payload, double deadline,
+                                                            std::span<const std::uint8_t> more)
 {
     Impl& d = *impl_;
-    if (payload.size() > kMaxFrameBytes)
+    if (payload.size() + more.size() > kMaxFrameBytes)
         return IoStatus::TooLarge;
     if (d.fd < 0)
         return IoStatus::Closed;
@@ -448,8 +474,6 @@ LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std:
         d.failLater(err);
         return err == EPIPE || err == ECONNRESET ? IoStatus::Closed : IoStatus::Error;
     };
-    std::uint8_t header[kFrameHeaderBytes];
-    encodeFrameHeader(std::uint32_t(payload.size()), header);
     // Earlier bytes first, so that frames stay whole and in order.
     while (d.hasPending()) {
         if (!d.flushPending())
@@ -462,10 +486,10 @@ LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std:
         if (w == WaitResult::Failed)
             return failed(errno);
     }
-    std::size_t total = kFrameHeaderBytes + payload.size();
+    OutFrame frame(payload, more);
     std::size_t done = 0;
-    while (done < total) {
-        ssize_t n = d.writeFrameOnce(header, payload, done);
+    while (done < frame.total) {
+        ssize_t n = d.writeFrameOnce(frame, done);
         if (n > 0) {
             done += std::size_t(n);
             continue;
@@ -477,7 +501,7 @@ LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std:
             return failed(errno);
         if (w == WaitResult::TimedOut) {
             if (done > 0)
-                d.queueRest(header, payload, done); // finished later, never torn
+                d.queueRest(frame, done); // finished later, never torn
             return IoStatus::TimedOut;
         }
     }

@@ -112,7 +112,9 @@ public:
 
     // Queues one frame and writes what the socket takes now; the rest goes out
     // from the run loop (needs schedule()). False when closed or too large.
-    [[nodiscard]] bool sendFrame(std::span<const std::uint8_t> payload);
+    // The frame's payload is `payload` followed by `more`, gathered without
+    // copying them together (a header and a large body).
+    [[nodiscard]] bool sendFrame(std::span<const std::uint8_t> payload, std::span<const std::uint8_t> more = {});
 
     // Blocking forms, for synchronous requests: wait only on this socket,
     // with poll, until the absolute time `deadline` (platform::absoluteTime());
@@ -120,7 +122,8 @@ public:
     // queued by sendFrame() or by an earlier write that timed out part-way, so
     // frames are never torn: the rest of a frame cut off by a timeout is
     // written before anything else.
-    [[nodiscard]] IoStatus writeFrameBefore(std::span<const std::uint8_t> payload, double deadline);
+    [[nodiscard]] IoStatus writeFrameBefore(std::span<const std::uint8_t> payload, double deadline,
+                                            std::span<const std::uint8_t> more = {});
     // Reads until the next complete frame (frames already buffered first).
     [[nodiscard]] IoStatus readFrameBefore(std::vector<std::uint8_t>& frame, double deadline);
 

@@ -4,8 +4,8 @@
 #include "platform/ipc/LocalSocket.h"
 #include "platform/runloop/RunLoop.h"
 
+#include <array>
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <map>
 
@@ -46,16 +46,15 @@ std::uint32_t getU32(const std::uint8_t* p)
         | (std::uint32_t(p[3]) << 24);
 }
 
-MessageBytes makeFrame(const Header& h, std::span<const std::uint8_t> payload)
+// The header bytes; the payload follows them in the same frame.
+std::array<std::uint8_t, kHeaderBytes> encodeHeader(const Header& h)
 {
-    MessageBytes frame(kHeaderBytes + payload.size());
-    frame[0] = h.kind;
-    frame[1] = h.flags;
-    putU32(frame.data() + 4, h.sequence);
-    putU32(frame.data() + 8, std::uint32_t(h.messageId));
-    if (!payload.empty())
-        std::memcpy(frame.data() + kHeaderBytes, payload.data(), payload.size());
-    return frame;
+    std::array<std::uint8_t, kHeaderBytes> bytes {};
+    bytes[0] = h.kind;
+    bytes[1] = h.flags;
+    putU32(bytes.data() + 4, h.sequence);
+    putU32(bytes.data() + 8, std::uint32_t(h.messageId));
+    return bytes;
 }
 
 std::optional<Header> readHeader(std::span<const std::uint8_t> frame)
@@ -156,7 +155,7 @@ struct LocalMessagePort::Impl {
         if (it == senders.end() || reply->size() > kMaxPayload)
             return;
         Header h { kReply, 0, header->sequence, header->messageId };
-        if (!it->second->sendFrame(makeFrame(h, *reply)))
+        if (!it->second->sendFrame(encodeHeader(h), *reply))
             dropSender(message.sender);
     }
 
@@ -321,7 +320,7 @@ std::int32_t RemoteMessagePort::send(std::int32_t messageId, std::span<const std
     replyTimeout = sanitisedTimeout(replyTimeout);
     bool wantsReply = replyTimeout > 0;
     Header h { kRequest, std::uint8_t(wantsReply ? kWantsReply : 0), ++d.lastSequence, messageId };
-    switch (d.connection->writeFrameBefore(makeFrame(h, data), absoluteTime() + sendTimeout)) {
+    switch (d.connection->writeFrameBefore(encodeHeader(h), absoluteTime() + sendTimeout, data)) {
     case ipc::LocalConnection::IoStatus::Ok:
         break;
     case ipc::LocalConnection::IoStatus::TimedOut:
