@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <malloc.h>
 #include <string>
@@ -22,6 +23,7 @@ extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
 void __libc_free(void*);
 }
 
@@ -57,6 +59,16 @@ void* realloc(void* p, std::size_t size)
     if (!q && p && size) // failed: the old block stays
         return counted(p);
     return counted(q);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return counted(__libc_memalign(alignment, size)); }
+void* memalign(std::size_t alignment, std::size_t size) { return counted(__libc_memalign(alignment, size)); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+{
+    void* p = counted(__libc_memalign(alignment, size));
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
 }
 void free(void* p)
 {

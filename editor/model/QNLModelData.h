@@ -105,6 +105,11 @@ public:
     std::int32_t selectedDisplayControlIndex() const { return selectedDisplayControlIndex_; }
     void setSelectedDisplayControlIndex(std::int32_t index) { selectedDisplayControlIndex_ = index; }
     void setSelectedDisplayGroup(std::int32_t display, std::int32_t group);
+    void selectedDisplayGroup(std::int32_t& display, std::int32_t& group) const
+    {
+        display = selectedDisplayControlIndex_;
+        group = selectedDisplayGroupIndex_;
+    }
 
     QNLLayer* selectedLayer() const;
     // None for a keyset index outside the list; layer, group and index are

@@ -55,11 +55,12 @@ private:
     mutable std::shared_ptr<T*> cell_;
 };
 
-// A handle to `object`, or an empty handle for nullptr.
+// A handle to `object` (of the type its class's weakHandle() gives, so a
+// subclass pointer yields its base's handle), or an empty handle for nullptr.
 template <class T>
-WeakHandle<T> weakHandleTo(const T* object)
+auto weakHandleTo(const T* object) -> decltype(object->weakHandle())
 {
-    return object ? object->weakHandle() : WeakHandle<T>();
+    return object ? object->weakHandle() : decltype(object->weakHandle())();
 }
 
 } // namespace editor
