@@ -1,6 +1,8 @@
 // vyr7k-model on real files: a new model and a new keyset read and write
 // back byte-identical, dump prints the summary, and bad input gives a
 // non-zero exit.
+#include "platform/plist/Plist.h"
+#include "platform/plist/PlistIO.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -43,6 +45,58 @@ TEST(ModelTool, NewModelRoundTripsByteIdenticalAndDumps)
     EXPECT_EQ(dump.lines[1].rfind("keyset 0 \"Default\" signature '----'", 0), 0u) << dump.lines[1];
     EXPECT_EQ(dump.lines[3], "  control 0/0 type 0 \"M1\" user \"\" action none");
     EXPECT_EQ(dump.lines.size(), 2u + 4 * (1 + 1167 + 441));
+}
+
+// The dump names each action by type code and descriptor and adds each
+// display's preview, one line per control.
+TEST(ModelTool, DumpShowsActionsAndDisplayPreviews)
+{
+    using platform::Plist;
+    using platform::PlistDictionary;
+    ASSERT_EQ(runTool({ "new", path("actions.plist") }).exitCode, 0);
+    auto file = platform::plist::readFile(path("actions.plist"));
+    ASSERT_TRUE(file);
+    PlistDictionary& layer = *(*(*file->asDictionary()->array("QNLKeysets"))[0].asDictionary()->array("QNLLayers"))[0]
+                                  .asDictionary();
+    auto cell = [&](const char* key, std::size_t group, std::size_t index) -> PlistDictionary& {
+        return *(*(*layer.array(key))[group].asArray())[index].asDictionary();
+    };
+    auto action = [](std::initializer_list<std::pair<const char*, Plist>> keys) {
+        PlistDictionary d;
+        for (const auto& [key, value] : keys)
+            d.set(key, value);
+        return d;
+    };
+    cell("QNLGroups", 0, 0).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x105) },
+                                                      { "QNLSpMode", Plist::integer(4) } }));
+    cell("QNLGroups", 4, 0).set("QNLUName", Plist::string("Gain"));
+    cell("QNLDisplays", 0, 0).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x100001) },
+                                                        { "QNLDisplayTxt", Plist::string("Hello") } }));
+    cell("QNLDisplays", 0, 1).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x100002) } }));
+    cell("QNLDisplays", 2, 0).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x100402) },
+                                                        { "QNLGroupID", platform::PlistArray { Plist::integer(-1),
+                                                                                               Plist::integer(-1),
+                                                                                               Plist::integer(-1) } } }));
+    ASSERT_TRUE(platform::plist::writeFileAtomic(path("actions.plist"), *file));
+
+    ToolRun dump = runTool({ "dump", path("actions.plist") });
+    ASSERT_EQ(dump.exitCode, 0);
+    EXPECT_EQ(dump.lines.size(), 2u + 4 * (1 + 1167 + 441)) << "one line per control";
+    auto lineWith = [&](const std::string& start) {
+        for (const std::string& line : dump.lines)
+            if (line.rfind(start, 0) == 0)
+                return line;
+        return std::string();
+    };
+    EXPECT_EQ(lineWith("  control 0/0 "), "  control 0/0 type 0 \"M1\" user \"\" action 0x105 \"Layer 1 Selector\"");
+    const std::string text = lineWith("  display 0/0 ");
+    EXPECT_NE(text.find(" action 0x100001 \"Custom Text \"Hello\"\" preview \"Hello\""), std::string::npos) << text;
+    const std::string names = lineWith("  display 0/1 ");
+    EXPECT_NE(names.find(" action 0x100002 \"Encoder Names\" preview \"Gain    " + std::string(32, ' ') + "\""),
+              std::string::npos)
+        << names;
+    const std::string lines = lineWith("  display 2/0 ");
+    EXPECT_NE(lines.find(" preview \"\\n\\n\""), std::string::npos) << "line feeds print as \\n: " << lines;
 }
 
 TEST(ModelTool, KeysetFileRoundTripsAndIsToldApartByContent)

@@ -3,13 +3,15 @@
 //
 //   vyr7k-model new FILE
 //   vyr7k-model keyset new NAME SIGNATURE BUNDLEID FILE
-//   vyr7k-model dump FILE
+//   vyr7k-model dump FILE (each control's action type and descriptor, and
+//                         each display's preview text)
 //   vyr7k-model roundtrip IN OUT
 //
 // A dictionary with "QNLKeysets" is a model archive; any other dictionary
 // is a keyset. Errors are one line on stderr and a non-zero exit.
 #include "editor/model/KeysetFile.h"
 #include "editor/model/QNLControl.h"
+#include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLLayer.h"
 #include "editor/model/QNLModelData.h"
@@ -77,6 +79,15 @@ platform::Expected<Document> readDocument(const std::string& path)
 
 std::string code(std::uint32_t c) { return "'" + platform::fourCharCodeToString(c) + "'"; }
 
+// A text in quotes on one line: line feeds print as \n.
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char ch : text)
+        out += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    return out + "\"";
+}
+
 void dumpKeyset(std::int32_t number, const QNLKeyset& k)
 {
     std::printf("keyset %d \"%s\" signature %s target %s bundle %s emulation %u port %u\n", number,
@@ -98,7 +109,12 @@ void dumpKeyset(std::int32_t number, const QNLKeyset& k)
                     if (const editor::QNLAction* a = c->action()) {
                         char type[16];
                         std::snprintf(type, sizeof type, "0x%x", unsigned(a->actionType()));
-                        action = std::string(type) + " \"" + a->actionDescriptor().value_or("") + "\"";
+                        action = std::string(type) + " " + quoted(a->actionDescriptor().value_or(""));
+                        // What the editor's picture of the display shows.
+                        if (c->isDisplay()) {
+                            const auto preview = editor::previewText(a);
+                            action += " preview " + (preview ? quoted(*preview) : std::string("none"));
+                        }
                     }
                     std::printf("  %s %d/%d type %d \"%s\" user \"%s\" action %s\n", kind, c->groupID(),
                                 c->controlIndex(), c->qnlControlType(), c->name().c_str(), c->userName().c_str(),
