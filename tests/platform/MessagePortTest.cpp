@@ -1,6 +1,7 @@
 #include "platform/ipc/MessagePort.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/ipc/LocalSocket.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -293,4 +294,39 @@ TEST(MessagePort, CallbacksNeverNestEvenWhenTheyRunTheLoop)
     }
     auto at = [&](const char* entry) { return std::find(trace.begin(), trace.end(), entry) - trace.begin(); };
     EXPECT_LT(at("enter Note"), at("enter Mute")) << "one sender's messages keep their order";
+}
+
+// A peer that writes frames that are not port messages is cut off without
+// reaching the callback; other senders go on.
+TEST(MessagePort, MalformedMessagesDropTheirSender)
+{
+    RunLoop& loop = RunLoop::current();
+    std::vector<std::int32_t> ids;
+    auto local = LocalMessagePort::create("strict", loop, RunLoopMode::Common,
+                                          [&](std::int32_t id, std::span<const std::uint8_t>) {
+                                              ids.push_back(id);
+                                              return std::optional<MessageBytes>();
+                                          });
+    ASSERT_TRUE(local.ok());
+    auto path = ipc::socketPath(*messagePortFolder(), "strict");
+    ASSERT_TRUE(path.ok());
+    const MessageBytes broken[] = {
+        {},                                         // no header
+        { 1, 0, 0, 0, 1, 0, 0, 0 },                 // cut header
+        { 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0 },     // a reply sent to a local port
+        { 9, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 7 },  // unknown kind
+    };
+    for (const auto& frame : broken) {
+        auto raw = ipc::LocalConnection::connect(*path);
+        ASSERT_TRUE(raw.ok());
+        int closed = -1;
+        (*raw)->schedule(loop, RunLoopMode::Default, { [](MessageBytes) {}, [&](int e) { closed = e; } });
+        ASSERT_TRUE((*raw)->sendFrame(frame));
+        EXPECT_TRUE(runUntil([&] { return closed >= 0; })) << "frame of " << frame.size() << " bytes";
+    }
+    EXPECT_TRUE(ids.empty());
+    auto port = openPort("strict");
+    ASSERT_TRUE(port);
+    ASSERT_EQ(port->send(kNote, {}, 1, 0), kMessagePortSuccess);
+    ASSERT_TRUE(runUntil([&] { return ids.size() == 1; }));
 }
