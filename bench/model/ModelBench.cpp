@@ -3,6 +3,7 @@
 // parse and model from the archive), against the plain property-list parse
 // of the same XML. Each benchmark reports the time and the peak of live
 // heap bytes per control above what was live before the work.
+#include "editor/model/QNLControl.h"
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLLayer.h"
 #include "editor/model/QNLModelData.h"
@@ -83,23 +84,36 @@ using editor::VYR7100ModelData;
 
 constexpr int kKeysets = 20;
 
+// Every control gets the native MIDI action of its kind (displays get no
+// function in that mode), so the figures include actions wherever the
+// factory has their classes.
 std::unique_ptr<VYR7100ModelData> buildModel()
 {
     auto model = VYR7100ModelData::create();
     for (int i = 1; i < kKeysets; ++i)
         model->addKeysetWithNameSignatureAndBundleID("App " + std::to_string(i), 0,
                                                      "com.example.app" + std::to_string(i));
+    for (std::int32_t k = 0; k < model->numberOfKeysets(); ++k)
+        model->keysetAtIndex(k)->setAllControlsToActionMode(editor::action_mode::kNativeMIDI);
     return model;
 }
 
-std::size_t controlCount(const VYR7100ModelData& model)
+struct Counts {
+    std::size_t controls = 0;
+    std::size_t actions = 0;
+};
+
+Counts countControls(const VYR7100ModelData& model)
 {
-    std::size_t n = 0;
+    Counts n;
     for (std::int32_t k = 0; k < model.numberOfKeysets(); ++k)
         for (const auto& layer : model.keysetAtIndex(k)->layers())
             for (const auto* groups : { &layer->groups(), &layer->displayGroups() })
                 for (const auto& group : *groups)
-                    n += group.size();
+                    for (const auto& control : group) {
+                        ++n.controls;
+                        n.actions += control->action() ? 1 : 0;
+                    }
     return n;
 }
 
@@ -117,9 +131,9 @@ const std::string& sharedXml()
     return xml;
 }
 
-std::size_t sharedControlCount()
+const Counts& sharedCounts()
 {
-    static const std::size_t n = controlCount(*buildModel());
+    static const Counts n = countControls(*buildModel());
     return n;
 }
 
@@ -127,7 +141,7 @@ std::size_t sharedControlCount()
 template <class Work>
 void measure(benchmark::State& state, Work work)
 {
-    const std::size_t controls = sharedControlCount();
+    const std::size_t controls = sharedCounts().controls;
     std::size_t peak = 0;
     for (auto _ : state) {
         editor::TargetIDRegistry::shared().reset();
@@ -142,6 +156,7 @@ void measure(benchmark::State& state, Work work)
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["peak_bytes_per_control"] = double(peak) / double(controls);
     state.counters["controls"] = double(controls);
+    state.counters["actions"] = double(sharedCounts().actions);
 }
 
 void BM_BuildModel(benchmark::State& state)

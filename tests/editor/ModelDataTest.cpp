@@ -59,6 +59,26 @@ TEST_F(ModelDataTest, DefaultModelWrittenAndReadBackIsEqualAndByteIdentical)
     EXPECT_EQ(QNLModelData::defaultModelData(), back.get()) << "the model made last is the default";
 }
 
+TEST_F(ModelDataTest, ModelWithActionsOfEveryModeRoundTripsByteIdentical)
+{
+    for (std::int32_t mode = 0; mode < action_mode::kCount; ++mode) {
+        QNLKeyset* k = model->addKeysetWithNameSignatureAndBundleID(action_mode::menuText(mode), 0,
+                                                                    "x.Mode" + std::to_string(mode));
+        k->setEmulationMode(mode == action_mode::kEmulation ? 1 : 0);
+        k->setAllControlsToActionMode(mode);
+    }
+    PlistDictionary first = archiveOf(*model);
+    const std::string xml = platform::plist::toXml(Plist(first));
+    auto back = VYR7100ModelData::createWithArchive(*platform::plist::parse(xml)->asDictionary());
+    for (std::int32_t k = 1; k < back->numberOfKeysets(); ++k) {
+        const QNLControl* m1 = back->controlForKeysetLayerGroupAtIndex(k, 3, 0, 0);
+        ASSERT_NE(m1->action(), nullptr) << back->keysetAtIndex(k)->name();
+        EXPECT_EQ(m1->action()->owningControl(), m1);
+    }
+    EXPECT_EQ(archiveOf(*back), first);
+    EXPECT_EQ(platform::plist::toXml(Plist(archiveOf(*back))), xml);
+}
+
 TEST_F(ModelDataTest, ArchivesWithoutKeysOrKeysetsKeepDefaults)
 {
     PlistDictionary empty;
