@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -157,4 +158,19 @@ TEST_F(MidiServerTest, OneServerPerUserAndClientsWithoutServerFail)
     EXPECT_EQ(midi({ "monitor", "Echo Box/Nothing" }).first, 2);
     ChildProcess missing({ bin("vyr7k-midiserver"), "--drivers", folder + "/absent" });
     EXPECT_EQ(missing.waitForExit(20), 1);
+}
+
+// SIGHUP restarts the plug-ins while the server runs: the new driver object
+// is handed its device from before, and output reaches it again.
+TEST_F(MidiServerTest, RestartedPluginFindsItsDeviceAgain)
+{
+    auto server = startServer();
+    auto before = midi({ "list" });
+    ASSERT_EQ(before.first, 0);
+    kill(server->pid(), SIGHUP);
+    ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "ready"; }, 20));
+    EXPECT_EQ(midi({ "list" }), before) << "same device, entities and endpoints";
+    EXPECT_EQ(midi({ "send", "Echo Box/Echo", "F8" }).first, 0);
+    EXPECT_TRUE(tests::waitUntil([&] { return logLines().size() >= 4; }, 20));
+    EXPECT_EQ(logLines(), (std::vector<std::string> { "start 0", "stop", "start 1", "send 1 F8" }));
 }

@@ -5,10 +5,14 @@
 // clients on the runtime folder's "midiserver" socket. Single-threaded: the
 // main thread's run loop is the driver I/O run loop, on which every driver
 // entry point runs. Runs in the foreground until SIGTERM or SIGINT, then
-// stops and releases every driver and exits 0.
+// stops and releases every driver and exits 0. SIGHUP restarts the drivers:
+// each is stopped and released, the folder is read again and every driver
+// made anew; their devices stay in the setup meanwhile, so a restarted
+// driver finds its device again.
 //
 // Standard output: "loaded NAME.plugin" for each driver started, then
-// "ready" once clients can connect; skipped bundles go to standard error.
+// "ready" once clients can connect (again after each restart); skipped
+// bundles go to standard error.
 #include "DriverBundleLoader.h"
 
 #include "platform/bundle/Paths.h"
@@ -64,17 +68,27 @@ int main(int argc, char** argv)
     if (!socket)
         return fail("cannot serve clients: " + socket.error());
 
-    midiserver::ScanResult scan = midiserver::loadDriverBundles(folder);
-    for (const std::string& why : scan.skipped)
-        std::fprintf(stderr, "vyr7k-midiserver: skipped %s\n", why.c_str());
-    for (const auto& loaded : scan.drivers) {
-        midi::MidiStatus status = server.startDriver(loaded.driver);
-        std::printf("loaded %s\n", loaded.bundleName.c_str());
-        if (status != midi::kMidiNoError)
-            std::fprintf(stderr, "vyr7k-midiserver: %s started with status %d\n", loaded.bundleName.c_str(), status);
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    auto startDrivers = [&] {
+        midiserver::ScanResult scan = midiserver::loadDriverBundles(folder);
+        for (const std::string& why : scan.skipped)
+            std::fprintf(stderr, "vyr7k-midiserver: skipped %s\n", why.c_str());
+        for (const auto& loaded : scan.drivers) {
+            midi::MidiStatus status = server.startDriver(loaded.driver);
+            std::printf("loaded %s\n", loaded.bundleName.c_str());
+            if (status != midi::kMidiNoError)
+                std::fprintf(stderr, "vyr7k-midiserver: %s started with status %d\n", loaded.bundleName.c_str(),
+                             status);
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+    };
+    auto restart = SignalWatch::watch(loop, { SIGHUP }, [&](int) {
+        server.stopAllDrivers();
+        startDrivers();
+    });
+    if (!restart)
+        return fail(restart.error());
+    startDrivers();
 
     loop.run();
 
