@@ -8,6 +8,7 @@
 #include "editor/model/QNLLayer.h"
 #include "editor/model/QNLModelData.h"
 #include "platform/plist/FourCharCode.h"
+#include "platform/log/Log.h"
 #include "platform/plist/PlistIO.h"
 
 #include <fstream>
@@ -270,6 +271,20 @@ TEST_F(KeysetTest, CopyWithoutEmulationDropsOnlyEmulation)
     EXPECT_FALSE(setAll->locked()) << "the lock is not taken over";
     EXPECT_EQ(setAll->emulationMode(), 2u);
     EXPECT_EQ(setAll->controlForLayerGroupAtIndex(0, 0, 0)->action(), nullptr) << "fresh layers";
+}
+
+TEST_F(KeysetTest, PrintMappingsListsLayerPairs)
+{
+    QNLKeyset* k = add("Mapped", fourCC("MAPD"), "");
+    k->controlForLayerGroupAtIndex(0, 0, 0)->setUserName("Undo");
+    TestAction described(nullptr, action_type::kButtonKeySequence);
+    k->controlForLayerGroupAtIndex(3, 0, 1)->setAction(&described);
+    platform::log::ScopedCapture log;
+    k->printMappings();
+    EXPECT_TRUE(log.contains("Mapped"));
+    EXPECT_TRUE(log.contains("M1\tUndo\tM1\t"));
+    EXPECT_TRUE(log.contains("M2\t\tM2\t")) << "no user name and a descriptor-less action show as empty";
+    EXPECT_EQ(log.lines().size(), 1u + 2 * 1167);
 }
 
 TEST_F(KeysetTest, KeysetFileRoundTrip)
