@@ -11,12 +11,26 @@
 
 namespace {
 
-// The last address and port refused, so that a refused setting is logged
-// once however often the link is made again with it.
-std::string& lastRefusedTarget()
+// The last address and port logged, so that each setting is logged once
+// however often the link connects or retries with it.
+std::string& lastLoggedTarget()
 {
     static std::string target;
     return target;
+}
+
+void logTargetOnce(const char* format, const std::string& target)
+{
+    if (lastLoggedTarget() == target)
+        return;
+    lastLoggedTarget() = target;
+    platform::log::error(format, target.c_str());
+}
+
+std::string dottedText(platform::Ipv4Endpoint endpoint)
+{
+    return std::to_string(endpoint.address >> 24) + '.' + std::to_string((endpoint.address >> 16) & 0xFF) + '.'
+        + std::to_string((endpoint.address >> 8) & 0xFF) + '.' + std::to_string(endpoint.address & 0xFF);
 }
 
 // One part of a dotted address: 1 or more decimal digits worth 0 to 255.
@@ -123,13 +137,11 @@ void CSocketDevice::ConnectTimerCallback()
     address[sizeof address - 1] = '\0';
     const auto peer = AddressAndPortToSockadr(address, port);
     if (!peer) {
-        const std::string target = std::string(address) + " port " + std::to_string(port);
-        if (lastRefusedTarget() != target) {
-            lastRefusedTarget() = target;
-            platform::log::error("CSocketDevice: surface address %s is not usable; not connecting", target.c_str());
-        }
+        logTargetOnce("CSocketDevice: surface address %s is not usable; not connecting",
+                      std::string(address) + " port " + std::to_string(port));
         return;
     }
+    logTargetOnce("CSocketDevice: connecting to %s", dottedText(*peer) + " port " + std::to_string(peer->port));
     if (socket_->connect(*peer, kConnectTimeout) != 0)
         ScheduleRetry();
 }

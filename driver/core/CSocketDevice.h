@@ -11,7 +11,8 @@
 // kRetryInterval after the previous attempt failed, never while one is
 // pending, and reports nothing when it fails. Reset() closes the link and
 // connects again at once. An address that is not strict dotted decimal, or a
-// port outside 1 to 65535, makes no attempt and is logged once.
+// port outside 1 to 65535, makes no attempt; either way each new address
+// and port is logged once.
 //
 // Lifetime: the driver owns the device (made by Start, deleted by Stop).
 // Destroying it closes the socket, empties the send ring and reports the

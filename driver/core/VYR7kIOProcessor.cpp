@@ -1,10 +1,36 @@
 #include "driver/core/VYR7kIOProcessor.h"
 
+#include "driver/core/QNL_Driver_FrontAppObserver.h"
 #include "platform/log/Log.h"
 #include "platform/midi/MidiPacketList.h"
+#include "platform/plist/FourCharCode.h"
 
 #include <cstring>
 #include <string>
+
+namespace {
+
+// The observer's callback; the I/O processor polls instead.
+void ignoreFrontApplication(std::uint32_t, const std::string*) {}
+
+} // namespace
+
+VYR7kIOProcessor::VYR7kIOProcessor() : QNLMasterTimerAutoClient(kWorkInterval)
+{
+    CFWorkspace_StartObservingFrontApplication(ignoreFrontApplication);
+}
+
+void VYR7kIOProcessor::TimerWorkTask(void*)
+{
+    if (--frontApplicationCountdown_ > 0)
+        return;
+    frontApplicationCountdown_ = kRunsPerFrontApplicationCheck;
+    std::uint32_t signature = 0;
+    std::optional<std::string> bundleID;
+    if (CFWorkspace_FrontApplicationSignatureAndID(&signature, &bundleID))
+        platform::log::error("VYR7kIOProcessor front application %s %s", platform::fourCharCodeToString(signature).c_str(),
+                             bundleID ? bundleID->c_str() : "(none)");
+}
 
 void VYR7kIOProcessor::ProcessInput(std::uint8_t* bytes, std::uint32_t length)
 {

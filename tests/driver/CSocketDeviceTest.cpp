@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,6 +136,7 @@ TEST_F(CSocketDeviceTest, UnusableAddressMakesNoAttemptAndIsLoggedOnce)
 
 TEST_F(CSocketDeviceTest, RefusedConnectIsRetriedQuietlyEveryIntervalUntilItSucceeds)
 {
+    platform::log::ScopedCapture log;
     CSocketDevice device(&driver);
     ASSERT_EQ(attempts.size(), 1u);
     EXPECT_EQ(attempts[0], (platform::Ipv4Endpoint {0x7F000001, peer.port()}));
@@ -149,6 +151,11 @@ TEST_F(CSocketDeviceTest, RefusedConnectIsRetriedQuietlyEveryIntervalUntilItSucc
     runFor(CSocketDevice::kRetryInterval);
     EXPECT_EQ(attempts.size(), 3u);
     EXPECT_TRUE(driver.states.empty()) << "failed attempts report nothing";
+    const std::string target = "connecting to 127.0.0.1 port " + std::to_string(peer.port());
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [&](const std::string& line) { return line.find(target) != std::string::npos; }),
+              1)
+        << "the target is logged once, not at every retry";
     EXPECT_EQ(device.Write(reinterpret_cast<const std::uint8_t*>("x"), 1), -1);
 
     // A reset connects at once, without waiting for the retry.

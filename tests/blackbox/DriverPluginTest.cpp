@@ -1,0 +1,221 @@
+// The driver plug-in in vyr7k-midiserver, with vyr7k-surface-sim as the
+// console on loopback. Every test writes the simulator's address into the
+// editor's preferences domain before the server starts the driver, and
+// waits for what the programs print or list, with generous deadlines.
+#include "platform/midi/MidiDriver.h"
+#include "platform/midi/MidiTypes.h"
+#include "platform/prefs/Preferences.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tests::ChildProcess;
+
+constexpr double kPatience = 20.0; // seconds; only a broken build waits this long
+constexpr const char* kDomain = "com.quarnell.vyr7100-ethernet";
+constexpr const char* kPlugin = "VYR7kEtherMidiDriver.plugin";
+constexpr const char* kPublicEntity = "VYR7k Ethernet/VYR7k";
+
+std::string bin(const char* program) { return tests::binDir() + "/" + program; }
+
+bool contains(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
+
+// Starts `argv` through the shell so that its standard error (the log
+// lines with VYR7K_LOG=stderr) arrives with its standard output.
+std::vector<std::string> mergingStandardError(std::vector<std::string> argv)
+{
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
+    return argv;
+}
+
+class DriverPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drivers = tests::TestEnvironment::root() + "/drivers-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(drivers);
+        fs::copy(tests::buildDir() + "/lib/" + kPlugin, drivers + "/" + kPlugin, fs::copy_options::recursive);
+    }
+
+    // The simulator on a free loopback port; its log of received messages
+    // is its standard output.
+    void startSimulator()
+    {
+        simulator = std::make_unique<ChildProcess>(std::vector<std::string> {bin("vyr7k-surface-sim"), "--port", "0"});
+        auto listening = simulator->waitForPrefix("listening ", kPatience);
+        ASSERT_TRUE(listening) << "the simulator comes up";
+        port = std::stoi(listening->substr(10));
+    }
+
+    static void writeSurfaceAddress(const std::string& address, std::int64_t surfacePort)
+    {
+        platform::PlistDictionary values;
+        values.set("QNLIPAdr", platform::Plist::string(address));
+        values.set("QNLEnetPrt", platform::Plist::integer(surfacePort));
+        ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, values));
+    }
+
+    void startServer(std::vector<std::string> environment = {})
+    {
+        environment.push_back("VYR7K_LOG=stderr");
+        server = std::make_unique<ChildProcess>(
+            mergingStandardError({bin("vyr7k-midiserver"), "--drivers", drivers}), environment);
+        ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "ready"; }, kPatience))
+            << "the server loads the plug-in";
+    }
+
+    // "online" or "offline" as vyr7k-midi lists the device; "" without it.
+    static std::string deviceState()
+    {
+        ChildProcess list({bin("vyr7k-midi"), "list"});
+        (void)list.waitForExit(kPatience);
+        list.waitForLine([](const std::string&) { return false; }, 0.5);
+        int devices = 0;
+        std::string state;
+        for (const std::string& line : list.lines()) {
+            if (line.starts_with("device ") && contains(line, "name=\"VYR7k Ethernet\"")) {
+                ++devices;
+                state = contains(line, "state=online") ? "online" : "offline";
+            }
+        }
+        return devices == 1 ? state : "";
+    }
+    static bool deviceBecomes(const std::string& state)
+    {
+        return tests::waitUntil([&] { return deviceState() == state; }, kPatience);
+    }
+
+    // The simulator's next "connected" line, then its next message line.
+    std::optional<std::string> firstMessageOfNextConnection()
+    {
+        if (!simulator->waitForLine([](const std::string& l) { return contains(l, " connected "); }, kPatience))
+            return std::nullopt;
+        // A message line is its time stamp and its bytes in hex.
+        static const std::regex kMessageLine("^[0-9.]+( [0-9A-F]{2})+$");
+        return simulator->waitForLine([](const std::string& l) { return std::regex_match(l, kMessageLine); }, kPatience);
+    }
+
+    std::string drivers;
+    int port = 0;
+    std::unique_ptr<ChildProcess> simulator;
+    std::unique_ptr<ChildProcess> server;
+};
+
+TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
+{
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    writeSurfaceAddress("127.0.0.1", port);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+
+    auto first = firstMessageOfNextConnection();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->ends_with(" F0 15 25 03 F7")) << *first << ": the identity request comes first, at once";
+    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return contains(l, "ProcessInput 11 bytes: F0 15 25 03"); },
+                                    kPatience))
+        << "the simulator's identity reply reaches the I/O processor";
+    EXPECT_TRUE(deviceBecomes("online"));
+
+    // The surface goes away and refuses: offline; it comes back: online again.
+    ASSERT_TRUE(simulator->writeInput("refuse\ndrop\n"));
+    EXPECT_TRUE(deviceBecomes("offline"));
+    ASSERT_TRUE(simulator->writeInput("accept\n"));
+    auto again = firstMessageOfNextConnection();
+    ASSERT_TRUE(again) << "the driver connects again by itself";
+    EXPECT_TRUE(again->ends_with(" F0 15 25 03 F7")) << *again;
+    EXPECT_TRUE(deviceBecomes("online"));
+}
+
+TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
+{
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    writeSurfaceAddress("127.0.0.1", port);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(deviceBecomes("online"));
+
+    ChildProcess send({bin("vyr7k-midi"), "send", kPublicEntity, "903C7F"});
+    EXPECT_EQ(send.waitForExit(kPatience), 0);
+    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" 90 3C 7F"); }, kPatience))
+        << "the note reaches the surface unchanged";
+}
+
+TEST_F(DriverPluginTest, WithoutAnAddressTheDefaultSurfaceIsTriedInANamespaceOfItsOwn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a network namespace needs root";
+    ChildProcess probe({"/usr/bin/unshare", "--net", "/bin/true"});
+    if (probe.waitForExit(kPatience) != 0)
+        GTEST_SKIP() << "unshare --net is not available here";
+
+    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, platform::PlistDictionary {}));
+    // Only loopback is up in the namespace: nothing can leave it.
+    server = std::make_unique<ChildProcess>(
+        std::vector<std::string> {"/usr/bin/unshare", "--net", "/bin/sh", "-c",
+                                  "ip link set lo up && exec \"$0\" --drivers \"$1\" 2>&1", bin("vyr7k-midiserver"),
+                                  drivers},
+        std::vector<std::string> {"VYR7K_LOG=stderr"});
+    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return contains(l, "connecting to 192.168.1.250 port 23"); },
+                                    kPatience))
+        << "the driver aims at the default surface";
+    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return l == "ready"; }, kPatience));
+}
+
+TEST_F(DriverPluginTest, FrontApplicationActivationIsSeenWithSignatureAndBundleID)
+{
+    const std::string fixture = tests::TestEnvironment::root() + "/desk.plist";
+    std::ofstream(fixture) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>Front</key><string>org.example.cut</string>
+<key>Applications</key><array>
+  <dict><key>Signature</key><string>V7kE</string><key>BundleID</key><string>com.quarnell.vyr7100-ethernet</string>
+    <key>PID</key><integer>501</integer><key>Name</key><string>Editor</string></dict>
+  <dict><key>Signature</key><string>????</string><key>BundleID</key><string>org.example.cut</string>
+    <key>PID</key><integer>502</integer><key>Name</key><string>Cut</string></dict>
+</array></dict></plist>)";
+    const std::string socket = tests::TestEnvironment::root() + "/desk.sock";
+    ChildProcess desk({bin("vyr7k-fakedesk"), "--socket", socket, "serve", fixture});
+    ASSERT_TRUE(desk.waitForPrefix("serving ", kPatience));
+
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    writeSurfaceAddress("127.0.0.1", port);
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return contains(l, "front application ???? org.example.cut"); },
+                                    kPatience))
+        << "the application in front at start";
+
+    ChildProcess front({bin("vyr7k-fakedesk"), "--socket", socket, "front", "com.quarnell.vyr7100-ethernet"});
+    EXPECT_EQ(front.waitForExit(kPatience), 0);
+    EXPECT_TRUE(server->waitForLine(
+        [](const std::string& l) { return contains(l, "front application V7kE com.quarnell.vyr7100-ethernet"); }, kPatience))
+        << "the activation is seen with signature and bundle id";
+}
+
+TEST_F(DriverPluginTest, TheFactoryMakesADriverOnlyForTheMIDIDriverType)
+{
+    const std::string object = drivers + "/" + kPlugin + "/Contents/Linux/VYR7kEtherMidiDriver.so";
+    void* handle = dlopen(object.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto factory = reinterpret_cast<platform::midi::MidiDriverFactoryFunction>(dlsym(handle, "NewVYR7kEtherMIDIDriver"));
+    ASSERT_NE(factory, nullptr) << "the bundle exports its factory";
+    EXPECT_EQ(factory(nullptr, "00000000-0000-0000-0000-000000000000"), nullptr);
+    EXPECT_EQ(factory(nullptr, nullptr), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(writeSurfaceAddress("127.0.0.1", 9)); // never started: no connection
+    auto* driver = static_cast<platform::midi::MidiDriver*>(factory(nullptr, platform::midi::kMidiDriverTypeId.data()));
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->Release(), 0u);
+    EXPECT_TRUE(fs::exists(drivers + "/" + kPlugin + "/Contents/Resources/VYR78k.png"));
+}
+
+} // namespace
