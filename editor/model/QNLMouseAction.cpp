@@ -44,7 +44,7 @@ std::optional<std::string> QNLMouseAction::actionDescriptor() const
     // percentage of the width).
     const double horizontal = xIsFraction(locationType_) ? location_.x * 100 : location_.x;
     const std::array<text::FormatArg, 4> args = { operationName, location_.y, horizontal,
-                                                  std::string_view(windowName_ ? *windowName_ : "") };
+                                                  windowName_ ? std::string_view(*windowName_) : std::string_view() };
     return text::fillFormat(server->captureModeShortFormatString(type), args);
 }
 
