@@ -44,8 +44,16 @@ inline constexpr std::string_view kMidiPropertyImage = "image";               //
 inline constexpr std::string_view kMidiPropertyDriverOwner = "driver";        // string, the owning driver's factory id
 
 // The plug-in type of MIDI drivers: the type UUID under which a driver
-// bundle's Info.plist lists its factories (CFPlugInTypes), and the type
-// argument that the server passes to a factory function.
+// bundle's Info.plist lists its factories, and the type argument that the
+// server passes to a factory function.
 inline constexpr std::string_view kMidiDriverTypeId = "7B1AE6C2-5D40-4E8B-9A3C-2F6D8E1B4C90";
+
+// Info.plist keys of a driver bundle (X.plugin/Contents/Info.plist):
+//   kPlugInFactoriesKey  dictionary: factory UUID -> exported function name
+//   kPlugInTypesKey      dictionary: type UUID -> array of factory UUIDs
+// besides CFBundleIdentifier and CFBundleExecutable (the shared object in
+// Contents/Linux/).
+inline constexpr std::string_view kPlugInFactoriesKey = "CFPlugInFactories";
+inline constexpr std::string_view kPlugInTypesKey = "CFPlugInTypes";
 
 } // namespace platform::midi

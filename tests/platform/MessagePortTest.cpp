@@ -330,3 +330,24 @@ TEST(MessagePort, MalformedMessagesDropTheirSender)
     ASSERT_EQ(port->send(kNote, {}, 1, 0), kMessagePortSuccess);
     ASSERT_TRUE(runUntil([&] { return ids.size() == 1; }));
 }
+
+// A port is served only in the mode it was scheduled in (Common covers
+// Default and Modal; a Default port waits while the loop runs Modal).
+TEST(MessagePort, DeliveryFollowsTheScheduledMode)
+{
+    RunLoop& loop = RunLoop::current();
+    int received = 0;
+    auto local = LocalMessagePort::create("modes", loop, RunLoopMode::Default,
+                                          [&](std::int32_t, std::span<const std::uint8_t>) {
+                                              ++received;
+                                              return std::optional<MessageBytes>();
+                                          });
+    ASSERT_TRUE(local.ok());
+    auto port = openPort("modes");
+    ASSERT_TRUE(port);
+    ASSERT_EQ(port->send(kNote, {}, 1, 0), kMessagePortSuccess);
+    for (int i = 0; i < 10; ++i)
+        loop.runInMode(RunLoopMode::Modal, 0.01);
+    EXPECT_EQ(received, 0);
+    ASSERT_TRUE(runUntil([&] { return received == 1; }));
+}

@@ -14,9 +14,6 @@ namespace {
 using namespace platform;
 using namespace platform::midi;
 
-constexpr std::string_view kFactoriesKey = "CFPlugInFactories";
-constexpr std::string_view kTypesKey = "CFPlugInTypes";
-
 std::vector<std::string> bundlesIn(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -34,8 +31,8 @@ std::vector<std::string> bundlesIn(const std::string& folder)
 std::vector<std::string> driverFactoryFunctions(const Bundle& bundle, std::string& why)
 {
     const PlistDictionary& info = bundle.infoDictionary();
-    const PlistDictionary* factories = info.dictionary(kFactoriesKey);
-    const PlistDictionary* types = info.dictionary(kTypesKey);
+    const PlistDictionary* factories = info.dictionary(kPlugInFactoriesKey);
+    const PlistDictionary* types = info.dictionary(kPlugInTypesKey);
     const PlistArray* ids = types ? types->array(kMidiDriverTypeId) : nullptr;
     if (!factories || !ids) {
         why = "Info.plist lists no MIDI driver factory";
