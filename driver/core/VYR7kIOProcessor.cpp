@@ -32,17 +32,21 @@ void VYR7kIOProcessor::TimerWorkTask(void*)
                              bundleID ? bundleID->c_str() : "(none)");
 }
 
+// Logs the chunk's length and its first bytes in hex; a long chunk is cut
+// so that one line stays readable.
 void VYR7kIOProcessor::ProcessInput(std::uint8_t* bytes, std::uint32_t length)
 {
+    static constexpr std::uint32_t kShownBytes = 32;
     static const char kHex[] = "0123456789ABCDEF";
     std::string text;
-    text.reserve(length * 3);
-    for (std::uint32_t i = 0; i < length; ++i) {
+    for (std::uint32_t i = 0; i < length && i < kShownBytes; ++i) {
         if (i > 0)
             text += ' ';
         text += kHex[bytes[i] >> 4];
         text += kHex[bytes[i] & 0x0F];
     }
+    if (length > kShownBytes)
+        text += " ...";
     platform::log::error("VYR7kIOProcessor::ProcessInput %u bytes: %s", length, text.c_str());
 }
 

@@ -6,15 +6,20 @@
 #include "LoopbackPeer.h"
 
 #include "driver/core/QNL_IOProcessor.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/Paths.h"
 #include "platform/clock/Clock.h"
 #include "platform/midi/MidiPacketList.h"
 #include "platform/midi/MidiServer.h"
 #include "platform/power/PowerNotifier.h"
+#include "platform/plist/PlistIO.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,8 +109,22 @@ protected:
     LoopbackPeer peer;
 };
 
+// A plug-in bundle tree with the driver's identifier and its picture.
+std::string makeDriverBundle()
+{
+    const std::string bundle = platform::paths::dataHome() + "/VYR7kEtherMidiDriver.plugin";
+    std::filesystem::create_directories(bundle + "/Contents/Resources");
+    platform::PlistDictionary info;
+    info.set("CFBundleIdentifier", platform::Plist::string(VYR7kEtherMIDIDriver::kBundleID));
+    EXPECT_TRUE(platform::plist::writeFileAtomic(bundle + "/Contents/Info.plist", platform::Plist(info)));
+    std::ofstream(bundle + "/Contents/Resources/VYR78k.png") << "picture";
+    EXPECT_NE(platform::Bundle::open(bundle), nullptr);
+    return bundle + "/Contents/Resources/VYR78k.png";
+}
+
 TEST_F(EtherMIDIDriverTest, StartPublishesTheDeviceWithItsEntitiesOffline)
 {
+    const std::string picture = makeDriverBundle();
     startDriver();
     const MidiDeviceRef published = device();
     ASSERT_NE(published, 0u);
@@ -125,6 +144,33 @@ TEST_F(EtherMIDIDriverTest, StartPublishesTheDeviceWithItsEntitiesOffline)
         EXPECT_EQ(server.entityNumberOfDestinations(e), 1u) << name;
     }
     EXPECT_TRUE(offline()) << "no link yet";
+    EXPECT_EQ(stringProperty(published, kMidiPropertyImage), picture) << "the device shows the bundle's picture";
+}
+
+TEST_F(EtherMIDIDriverTest, ResetSocketMovesTheLinkToTheNewAddressAtOnce)
+{
+    peer.listen();
+    VYR7kEtherMIDIDriver* driver = startDriver();
+    ASSERT_TRUE(connect());
+
+    LoopbackPeer other;
+    other.listen();
+    driver->ResetSocket("127.0.0.1", other.port());
+    EXPECT_TRUE(offline()) << "the old link is closed";
+    ASSERT_TRUE(tests::pumpUntil(loop(), [&] {
+        other.drain();
+        return other.accept() && other.received().size() >= kIdentityRequest.size();
+    }));
+    EXPECT_EQ(other.received(), kIdentityRequest);
+    EXPECT_FALSE(offline());
+
+    const std::string longAddress(200, '7');
+    driver->ResetSocket(longAddress.c_str(), 23);
+    char address[CSocketDeviceDriver::kAddressLength];
+    std::uint32_t port = 0;
+    driver->GetAddressAndPort(address, &port);
+    EXPECT_EQ(std::string(address), longAddress.substr(0, 127));
+    EXPECT_TRUE(offline()) << "an address that does not parse connects nowhere";
 }
 
 TEST_F(EtherMIDIDriverTest, OnlineFollowsTheLinkAndEachConnectStartsWithTheIdentityRequest)
