@@ -275,8 +275,11 @@ struct RemoteMessagePort::Impl {
                 return fail(kMessagePortTransportError);
             if (header->sequence != sequence)
                 continue; // the late reply of an earlier request
-            if (reply)
-                reply->assign(frame.begin() + kHeaderBytes, frame.end());
+            if (reply) {
+                // In place: a large reply is not copied into a new buffer.
+                frame.erase(frame.begin(), frame.begin() + kHeaderBytes);
+                *reply = std::move(frame);
+            }
             return kMessagePortSuccess;
         }
     }
