@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,6 +39,14 @@ std::vector<std::string> mergingStandardError(std::vector<std::string> argv)
 {
     argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
     return argv;
+}
+
+// A line of the simulator's log that is a message: its time stamp and its
+// bytes in hex.
+const std::regex& messageLine()
+{
+    static const std::regex line("^[0-9.]+( [0-9A-F]{2})+$");
+    return line;
 }
 
 class DriverPluginTest : public ::testing::Test {
@@ -102,9 +111,7 @@ protected:
     {
         if (!simulator->waitForLine([](const std::string& l) { return contains(l, " connected "); }, kPatience))
             return std::nullopt;
-        // A message line is its time stamp and its bytes in hex.
-        static const std::regex kMessageLine("^[0-9.]+( [0-9A-F]{2})+$");
-        return simulator->waitForLine([](const std::string& l) { return std::regex_match(l, kMessageLine); }, kPatience);
+        return simulator->waitForLine([](const std::string& l) { return std::regex_match(l, messageLine()); }, kPatience);
     }
 
     std::string drivers;
@@ -148,6 +155,47 @@ TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
     EXPECT_EQ(send.waitForExit(kPatience), 0);
     EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" 90 3C 7F"); }, kPatience))
         << "the note reaches the surface unchanged";
+}
+
+TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
+{
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    writeSurfaceAddress("127.0.0.1", port);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(firstMessageOfNextConnection());
+    ASSERT_TRUE(deviceBecomes("online"));
+
+    ASSERT_EQ(kill(server->pid(), SIGUSR1), 0);
+    ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "sleeping"; }, kPatience));
+    ChildProcess asleep({bin("vyr7k-midi"), "send", kPublicEntity, "903C7F"});
+    EXPECT_EQ(asleep.waitForExit(kPatience), 0);
+
+    ASSERT_EQ(kill(server->pid(), SIGUSR2), 0);
+    ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "awake"; }, kPatience));
+    ChildProcess awake({bin("vyr7k-midi"), "send", kPublicEntity, "803C00"});
+    EXPECT_EQ(awake.waitForExit(kPatience), 0);
+
+    auto next = simulator->waitForLine([](const std::string& l) { return std::regex_match(l, messageLine()); }, kPatience);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->ends_with(" 80 3C 00")) << *next << ": the note sent while asleep must not reach the surface";
+}
+
+TEST_F(DriverPluginTest, ARestartedPlugInFindsItsDeviceAndConnectsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    writeSurfaceAddress("127.0.0.1", port);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(firstMessageOfNextConnection());
+    ASSERT_TRUE(deviceBecomes("online"));
+
+    ASSERT_EQ(kill(server->pid(), SIGHUP), 0);
+    ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "loaded VYR7kEtherMidiDriver.plugin"; },
+                                    kPatience));
+    ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "ready"; }, kPatience));
+    auto again = firstMessageOfNextConnection();
+    ASSERT_TRUE(again) << "the new driver object links to the surface";
+    EXPECT_TRUE(again->ends_with(" F0 15 25 03 F7")) << *again;
+    EXPECT_TRUE(deviceBecomes("online")) << "one device, the same, online again";
 }
 
 TEST_F(DriverPluginTest, WithoutAnAddressTheDefaultSurfaceIsTriedInANamespaceOfItsOwn)

@@ -8,7 +8,10 @@
 // stops and releases every driver and exits 0. SIGHUP restarts the drivers:
 // each is stopped and released, the folder is read again and every driver
 // made anew; their devices stay in the setup meanwhile, so a restarted
-// driver finds its device again.
+// driver finds its device again. SIGUSR1 and SIGUSR2 stand in for the
+// system's power notifications, which Linux does not send: SIGUSR1 sends
+// can-sleep and will-sleep to every driver, SIGUSR2 has-powered-on; the
+// server prints "sleeping" or "awake" as it sends them.
 //
 // Standard output: "loaded NAME.plugin" for each driver started, then
 // "ready" once clients can connect (again after each restart); skipped
@@ -18,6 +21,7 @@
 #include "platform/bundle/Paths.h"
 #include "platform/midi/MidiServer.h"
 #include "platform/midi/MidiServerSocket.h"
+#include "platform/power/PowerNotifier.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/signal/SignalWatch.h"
 
@@ -88,6 +92,19 @@ int main(int argc, char** argv)
     });
     if (!restart)
         return fail(restart.error());
+    auto powerChanges = SignalWatch::watch(loop, { SIGUSR1, SIGUSR2 }, [](int signal) {
+        using power::PowerMessage;
+        if (signal == SIGUSR1) {
+            (void)power::injectPowerMessage(PowerMessage::CanSystemSleep);
+            (void)power::injectPowerMessage(PowerMessage::SystemWillSleep);
+        } else {
+            (void)power::injectPowerMessage(PowerMessage::SystemHasPoweredOn);
+        }
+        std::printf("%s\n", signal == SIGUSR1 ? "sleeping" : "awake");
+        std::fflush(stdout);
+    });
+    if (!powerChanges)
+        return fail(powerChanges.error());
     startDrivers();
 
     loop.run();
