@@ -138,6 +138,12 @@ void QNLMIDIDriverBase::GetCurrentLanguage(char* buffer, std::uint32_t length)
     buffer[length - 1] = '\0';
 }
 
+std::unique_ptr<platform::Timer> QNLMIDIDriverBase::AddTimer(double fireDate, double interval,
+                                                             std::function<void()> callback)
+{
+    return platform::midi::getDriverIORunLoop().addTimer(fireDate, interval, std::move(callback));
+}
+
 void QNLMIDIDriverBase::DoHandleInput(std::uint64_t, std::uint8_t* bytes, unsigned long count)
 {
     if (ioProcessor_ && bytes != nullptr && count != 0)
@@ -196,7 +202,7 @@ void QNLMIDIDriverBase::CompleteStartup()
     // First fire date in the past: it fires once at the next pass, finding
     // nothing, and then only when a reply asks for it.
     if (!replyTimer_)
-        replyTimer_ = getDriverIORunLoop().addTimer(0, kReplyTimerInterval, [this] { DeferedResponseCallback(); });
+        replyTimer_ = AddTimer(0, kReplyTimerInterval, [this] { DeferedResponseCallback(); });
 }
 
 QNL_IOProcessor* QNLMIDIDriverBase::MakeIOProcessor()

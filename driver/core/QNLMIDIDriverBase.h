@@ -24,6 +24,7 @@
 #include "platform/midi/MidiTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -67,6 +68,10 @@ public:
     static void DeferResponse(const std::uint8_t* bytes, unsigned long count, bool sendNow);
     // Copies the language code, NUL-terminated, into `length` bytes.
     static void GetCurrentLanguage(char* buffer, std::uint32_t length);
+    // A timer on the driver I/O run loop in the default mode; destroying the
+    // timer removes it.
+    [[nodiscard]] static std::unique_ptr<platform::Timer> AddTimer(double fireDate, double interval,
+                                                                   std::function<void()> callback);
 
     virtual void DoHandleInput(std::uint64_t hostTime, std::uint8_t* bytes, unsigned long count);
     // Host output: the I/O processor's surface bytes for the list, written to

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -376,6 +377,24 @@ TEST(EtherMIDIDriverAddress, AddressAndPortComeAsAPairFromOnePlace)
         driver.GetAddressAndPort(address, &port);
         EXPECT_EQ(std::string(address), c.address) << c.name;
         EXPECT_EQ(port, c.port) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EtherMIDIDriverLanguage, TheLanguageIsEnglishAndStaysInsideTheCallersBuffer)
+{
+    VYR7kEtherMIDIDriver driver;
+    // buffer length, text expected
+    const std::pair<std::uint32_t, std::string> cases[] = {{16, "en"}, {3, "en"}, {2, "e"}, {1, ""}};
+    for (const auto& [length, expected] : cases) {
+        char buffer[17];
+        std::memset(buffer, 'x', sizeof buffer);
+        QNLMIDIDriverBase::GetCurrentLanguage(buffer, length);
+        EXPECT_EQ(std::string(buffer), expected) << "length " << length;
+        EXPECT_EQ(buffer[length], 'x') << "nothing past the buffer, length " << length;
     }
 }
 
