@@ -154,7 +154,7 @@ protected:
     virtual bool describesEmptyDirections() const { return false; }
     virtual std::span<const char* const> axisNames() const = 0;
 
-    explicit QNLMultipleKeySequenceAction(QNLControl* control, std::uint32_t directions);
+    QNLMultipleKeySequenceAction(QNLControl* control, std::uint32_t directions);
     QNLMultipleKeySequenceAction(QNLControl* control, std::uint32_t directions, std::uint32_t delay, bool repeat);
     QNLMultipleKeySequenceAction(const QNLMultipleKeySequenceAction&) = default;
     void readArchive(const platform::PlistDictionary& archive) override;

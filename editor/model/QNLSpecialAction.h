@@ -11,7 +11,6 @@ namespace editor {
 namespace special_mode {
 inline constexpr std::int32_t kUndefined = 0;
 inline constexpr std::int32_t kDeveloper = 1;
-inline constexpr std::int32_t kTrackballSensitivity = 2;
 inline constexpr std::int32_t kRawEthernet = 8;
 } // namespace special_mode
 

@@ -395,5 +395,36 @@ TEST_F(ActionArchiveTest, EmulationModeGivesTheLayerTablesAssignments)
     EXPECT_EQ(previewText(layer.displayControlForGroupAtIndex(0, 1)->action()), "LCD Line 2");
 }
 
+TEST_F(ActionArchiveTest, CopyWithoutEmulationDropsOnlyEmulationActions)
+{
+    auto model = VYR7100ModelData::create();
+    QNLKeyset& keyset = *model->selectedKeyset();
+    keyset.setAllControlsToActionMode(action_mode::kEmulation);
+    QNLControl* button = keyset.controlForLayerGroupAtIndex(0, 0, 0);
+    const QNLButtonMIDIAction midi(midi_mode::kCustom, kController, 2, button);
+    button->setAction(&midi);
+    QNLControl* line = keyset.displayForLayerGroupAtIndex(0, 0, 0);
+    const QNLLCDDisplayTextAction text(line, "kept");
+    line->setAction(&text);
+
+    const auto copy = keyset.copyWithoutEmulation();
+    int actions = 0;
+    for (const auto& layer : copy->layers()) {
+        for (const auto* groups : { &layer->groups(), &layer->displayGroups() }) {
+            for (const auto& group : *groups) {
+                for (const auto& control : group) {
+                    if (!control->action())
+                        continue;
+                    ++actions;
+                    EXPECT_EQ(control->action()->owningControl(), control.get());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(archiveOf(*copy->controlForLayerGroupAtIndex(0, 0, 0)->action()), archiveOf(midi));
+    EXPECT_EQ(previewText(copy->displayForLayerGroupAtIndex(0, 0, 0)->action()), "kept");
+}
+
 } // namespace
 } // namespace editor
