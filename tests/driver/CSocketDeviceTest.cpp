@@ -212,6 +212,28 @@ TEST_F(CSocketDeviceTest, EndOfStreamReportsTheLossAndConnectsAgainAtOnce)
     EXPECT_EQ(driver.states, (std::vector<bool> {true, false, true}));
 }
 
+TEST_F(CSocketDeviceTest, AWriteErrorReportsTheLossAndTheLinkComesBack)
+{
+    peer.listen();
+    CSocketDevice device(&driver);
+    ASSERT_TRUE(connectPeer(device));
+    peer.resetConnection();
+
+    // The reset is known to the socket before the loop has run.
+    const Bytes note = {0x90, 0x3C, 0x7F};
+    EXPECT_EQ(device.Write(note.data(), long(note.size())), -1);
+    EXPECT_FALSE(device.IsConnected());
+    EXPECT_EQ(driver.states, (std::vector<bool> {true, false}));
+    EXPECT_EQ(device.Write(note.data(), long(note.size())), -1) << "no writes while the link is down";
+
+    runFor(CSocketDevice::kRetryInterval);
+    ASSERT_TRUE(connectPeer(device)) << "the link is made again without a reset from outside";
+    EXPECT_EQ(driver.states.back(), true);
+    EXPECT_EQ(device.Write(note.data(), long(note.size())), 0);
+    ASSERT_TRUE(peerReceives(note.size()));
+    EXPECT_EQ(peer.received(), note);
+}
+
 TEST_F(CSocketDeviceTest, BytesTheSocketCannotTakeStayQueuedAndGoOutInOrder)
 {
     peer.listen(4096);

@@ -61,6 +61,14 @@ public:
             connection_ = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         return connection_ >= 0;
     }
+    // Closes with a reset instead of an orderly end of stream.
+    void resetConnection()
+    {
+        linger hard {1, 0};
+        if (connection_ >= 0)
+            setsockopt(connection_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        closeConnection();
+    }
     void closeConnection()
     {
         if (connection_ >= 0)
