@@ -55,7 +55,9 @@ protected:
     {
         drivers = tests::TestEnvironment::root() + "/drivers-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(drivers);
-        fs::copy(tests::buildDir() + "/lib/" + kPlugin, drivers + "/" + kPlugin, fs::copy_options::recursive);
+        std::error_code error;
+        fs::copy(tests::buildDir() + "/lib/" + kPlugin, drivers + "/" + kPlugin, fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << "the built plug-in bundle: " << error.message();
     }
 
     // The simulator on a free loopback port; its log of received messages
