@@ -128,12 +128,12 @@ Expected<MidiSetup> MidiSetup::fromPlist(const Plist& plist)
     return setup;
 }
 
-std::optional<MidiEndpointRef> MidiSetup::findEndpoint(std::string_view spec, MidiObjectType kind) const
+std::optional<MidiEndpointRef> MidiSetup::findEndpoint(std::string_view endpointName, MidiObjectType kind) const
 {
     auto endpointsOf = [kind](const MidiEntityInfo& e) -> const std::vector<MidiEndpointInfo>& {
         return kind == MidiObjectType::Source ? e.sources : e.destinations;
     };
-    if (auto ref = parseNumber(spec)) {
+    if (auto ref = parseNumber(endpointName)) {
         for (const auto& d : devices)
             for (const auto& e : d.entities)
                 for (const auto& p : endpointsOf(e))
@@ -141,11 +141,11 @@ std::optional<MidiEndpointRef> MidiSetup::findEndpoint(std::string_view spec, Mi
                         return p.ref;
         return std::nullopt;
     }
-    auto slash = spec.find('/');
+    auto slash = endpointName.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
-    std::string_view deviceName = spec.substr(0, slash);
-    std::string_view rest = spec.substr(slash + 1);
+    std::string_view deviceName = endpointName.substr(0, slash);
+    std::string_view rest = endpointName.substr(slash + 1);
     std::size_t index = 0;
     if (auto second = rest.find('/'); second != std::string_view::npos) {
         auto n = parseNumber(rest.substr(second + 1));

@@ -42,10 +42,10 @@ struct MidiSetup {
     Plist toPlist() const;
     static Expected<MidiSetup> fromPlist(const Plist& plist);
 
-    // An endpoint of `kind` (Source or Destination) named by `spec`: its
+    // An endpoint of `kind` (Source or Destination) named by `endpointName`: its
     // reference in decimal, or "DEVICE/ENTITY" (names, the entity's first
     // endpoint of that kind), or "DEVICE/ENTITY/N" (its Nth, from 0).
-    std::optional<MidiEndpointRef> findEndpoint(std::string_view spec, MidiObjectType kind) const;
+    std::optional<MidiEndpointRef> findEndpoint(std::string_view endpointName, MidiObjectType kind) const;
 };
 
 // Text and integer properties of one object ("" and 0 when absent).

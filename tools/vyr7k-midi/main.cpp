@@ -91,33 +91,33 @@ int list(MidiClient& client)
     return 0;
 }
 
-std::optional<MidiEndpointRef> endpoint(MidiClient& client, const std::string& spec, MidiObjectType kind)
+std::optional<MidiEndpointRef> endpoint(MidiClient& client, const std::string& endpointName, MidiObjectType kind)
 {
     auto setup = client.setup();
     if (!setup)
         return std::nullopt;
-    return setup->findEndpoint(spec, kind);
+    return setup->findEndpoint(endpointName, kind);
 }
 
-int send(MidiClient& client, const std::string& spec, const std::string& hex)
+int send(MidiClient& client, const std::string& endpointName, const std::string& hex)
 {
     auto bytes = tools::parseHex(hex);
     if (!bytes)
         return fail(kUsageError, "bad hex " + hex);
-    auto destination = endpoint(client, spec, MidiObjectType::Destination);
+    auto destination = endpoint(client, endpointName, MidiObjectType::Destination);
     if (!destination)
-        return fail(kNotFound, "no destination " + spec);
+        return fail(kNotFound, "no destination " + endpointName);
     auto output = client.outputPortCreate("vyr7k-midi");
     if (MidiStatus status = output->sendSysex(*destination, *bytes); status != kMidiNoError)
         return fail(kServerLost, "send failed with status " + std::to_string(status));
     return 0;
 }
 
-int monitor(MidiClient& client, const std::string& spec)
+int monitor(MidiClient& client, const std::string& endpointName)
 {
-    auto source = endpoint(client, spec, MidiObjectType::Source);
+    auto source = endpoint(client, endpointName, MidiObjectType::Source);
     if (!source)
-        return fail(kNotFound, "no source " + spec);
+        return fail(kNotFound, "no source " + endpointName);
     RunLoop& loop = RunLoop::current();
     int result = 0;
     auto signals = SignalWatch::watch(loop, { SIGTERM, SIGINT }, [&loop](int) { loop.stop(); });
@@ -133,7 +133,7 @@ int monitor(MidiClient& client, const std::string& spec)
         std::fflush(stdout);
     });
     if (MidiStatus status = input->connectSource(*source); status != kMidiNoError)
-        return fail(kNotFound, "cannot connect " + spec + ": status " + std::to_string(status));
+        return fail(kNotFound, "cannot connect " + endpointName + ": status " + std::to_string(status));
     std::printf("# monitoring %u\n", *source);
     std::fflush(stdout);
     loop.run();
