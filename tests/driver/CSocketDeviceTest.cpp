@@ -170,6 +170,20 @@ TEST_F(CSocketDeviceTest, RefusedConnectIsRetriedQuietlyEveryIntervalUntilItSucc
     EXPECT_EQ(attempts.size(), 4u);
 }
 
+TEST_F(CSocketDeviceTest, AnUnansweredConnectFailsAtTheTimeoutAndIsRetriedOneIntervalLater)
+{
+    peer.listenWithFullQueue();
+    const double start = platform::absoluteTime();
+    const double failed = start + CSocketDevice::kConnectTimeout;
+    CSocketDevice device(&driver);
+    ASSERT_EQ(attempts.size(), 1u);
+    loop().runUntil(failed + CSocketDevice::kRetryInterval - 0.1);
+    EXPECT_EQ(attempts.size(), 1u) << "no retry while the attempt is pending, nor within the interval after it failed";
+    loop().runUntil(failed + CSocketDevice::kRetryInterval + 0.1);
+    EXPECT_EQ(attempts.size(), 2u);
+    EXPECT_TRUE(driver.states.empty()) << "failed attempts report nothing";
+}
+
 TEST_F(CSocketDeviceTest, ConnectedLinkCarriesBytesBothWaysInOrder)
 {
     peer.listen();

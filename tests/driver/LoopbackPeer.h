@@ -38,6 +38,8 @@ public:
     }
     ~LoopbackPeer()
     {
+        if (filler_ >= 0)
+            close(filler_);
         closeConnection();
         close(listener_);
     }
@@ -52,6 +54,19 @@ public:
         if (receiveBuffer > 0)
             setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         EXPECT_EQ(::listen(listener_, 4), 0);
+    }
+
+    // Listens with an accept queue that one waiting connection fills, so
+    // that further connection requests get no answer.
+    void listenWithFullQueue()
+    {
+        EXPECT_EQ(::listen(listener_, 0), 0);
+        filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port_);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     }
 
     // Accepts a waiting connection; true once there is one.
@@ -93,6 +108,7 @@ public:
 private:
     int listener_ = -1;
     int connection_ = -1;
+    int filler_ = -1;
     std::uint16_t port_ = 0;
     Bytes received_;
 };
