@@ -121,9 +121,44 @@ void ourWrite(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
 }
 
+// One dictionary with 200,000 keys: reading stays linear in the number of
+// keys, as libplist's own parse does.
+const std::string& wideXml()
+{
+    static const std::string xml = [] {
+        PlistDictionary wide;
+        for (int i = 0; i < 200000; ++i)
+            wide.appendNew("key " + std::to_string(i), Plist::integer(i));
+        return platform::plist::toXml(Plist(std::move(wide)));
+    }();
+    return xml;
+}
+
+void wideDictionaryOurs(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto value = platform::plist::parse(wideXml());
+        if (!value)
+            state.SkipWithError(value.error().c_str());
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+void wideDictionaryLibplist(benchmark::State& state)
+{
+    for (auto _ : state) {
+        plist_t root = nullptr;
+        plist_from_xml(wideXml().data(), static_cast<std::uint32_t>(wideXml().size()), &root);
+        benchmark::DoNotOptimize(root);
+        plist_free(root);
+    }
+}
+
 BENCHMARK(ourRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(libplistRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ourWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(wideDictionaryOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(wideDictionaryLibplist)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool writeArchive(const char* path)
 {

@@ -24,7 +24,7 @@ def best_ms(work):
 
 def benchmark_ms(report, name):
     """Median of the repetitions when there are several, else the one run."""
-    runs = [b for b in report["benchmarks"] if b["run_name"].startswith(name)]
+    runs = [b for b in report["benchmarks"] if b["run_name"].split("/")[0] == name]
     medians = [b for b in runs if b.get("aggregate_name") == "median"]
     pick = medians[0] if medians else runs[0]
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}[pick["time_unit"]]

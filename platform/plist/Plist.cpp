@@ -23,6 +23,11 @@ void PlistDictionary::set(std::string key, Plist value)
         entries_.emplace_back(std::move(key), std::move(value));
 }
 
+void PlistDictionary::appendNew(std::string key, Plist value)
+{
+    entries_.emplace_back(std::move(key), std::move(value));
+}
+
 bool PlistDictionary::remove(std::string_view key)
 {
     auto it = std::find_if(entries_.begin(), entries_.end(), [key](const Entry& e) { return e.first == key; });

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,8 @@ private:
     // Remembering the key last seen at each depth and position lets most keys
     // be compared in place instead of copied out of libplist and freed again.
     static constexpr std::size_t kRememberedPositions = 32;
+    // Dictionaries up to this size check keys by a linear search.
+    static constexpr std::size_t kLinearLookupEntries = 32;
     std::vector<std::vector<std::string>> keys_;
     std::string error_;
 };
@@ -73,7 +76,19 @@ std::string Converter::keyOf(plist_t value, int depth, std::size_t position)
 
 bool Converter::convertDictionary(plist_t node, PlistDictionary& out, int depth)
 {
-    out.reserve(plist_dict_get_size(node));
+    const std::size_t size = plist_dict_get_size(node);
+    out.reserve(size);
+    // Keys that libplist hands over twice keep their first place and take the
+    // last value, as set() does. set() looks keys up one by one, which would
+    // take quadratic time on a hostile dictionary with many keys; large ones
+    // are first gathered with an index, then converted.
+    const bool large = size > kLinearLookupEntries;
+    std::vector<std::pair<std::string, plist_t>> gathered;
+    std::unordered_map<std::string, std::size_t> index;
+    if (large) {
+        gathered.reserve(size);
+        index.reserve(size);
+    }
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
     bool ok = true;
@@ -83,12 +98,26 @@ bool Converter::convertDictionary(plist_t node, PlistDictionary& out, int depth)
         if (!child)
             break;
         std::string key = keyOf(child, depth, position);
+        if (large) {
+            const auto [at, added] = index.try_emplace(key, gathered.size());
+            if (added)
+                gathered.emplace_back(std::move(key), child);
+            else
+                gathered[at->second].second = child;
+            continue;
+        }
         Plist value;
         if (!(ok = convert(child, value, depth + 1)))
             break;
         out.set(std::move(key), std::move(value));
     }
     std::free(it);
+    for (auto& [key, child] : gathered) {
+        Plist value;
+        if (!(ok = ok && convert(child, value, depth + 1)))
+            break;
+        out.appendNew(std::move(key), std::move(value));
+    }
     return ok;
 }
 

@@ -197,24 +197,26 @@ plist_t nestedArrays(int depth)
     return root;
 }
 
-// A binary file by hand: objects, then the offset table and the trailer
-// (one-byte offsets and references).
+// A binary file by hand: objects, then the offset table (two bytes an
+// offset) and the trailer; references are one byte.
 std::string handMadeBinary(const std::vector<std::string>& objects, std::uint8_t top = 0)
 {
     std::string out = "bplist00";
     std::string table;
     for (const std::string& o : objects) {
-        table += static_cast<char>(out.size());
+        table += static_cast<char>(out.size() >> 8);
+        table += static_cast<char>(out.size() & 0xff);
         out += o;
     }
     const std::size_t tableAt = out.size();
     out += table;
     std::string trailer(32, '\0');
-    trailer[6] = 1;
+    trailer[6] = 2;
     trailer[7] = 1;
     trailer[15] = static_cast<char>(objects.size());
     trailer[23] = static_cast<char>(top);
-    trailer[31] = static_cast<char>(tableAt);
+    trailer[30] = static_cast<char>(tableAt >> 8);
+    trailer[31] = static_cast<char>(tableAt & 0xff);
     return out + trailer;
 }
 
@@ -293,6 +295,35 @@ TEST(PlistBinary, HostileStructureIsRefusedBeforeParsing)
     const auto shared = platform::plist::parse(handMadeBinary({ "\xA3\x01\x01\x01", "\x09" }));
     ASSERT_TRUE(shared) << shared.error();
     EXPECT_EQ(shared->asArray()->size(), 3u);
+}
+
+TEST(PlistBinary, RepeatedKeysKeepTheirFirstPlaceAndTakeTheLastValue)
+{
+    // Small and large dictionaries take different paths; both must agree.
+    for (const int keys : { 3, 100 }) {
+        // Object 0 the dictionary, 1..keys the keys "k0".., then integers 0..keys.
+        std::vector<std::string> objects(1);
+        std::string& dictionary = objects[0];
+        const int entries = keys + 1; // the last entry repeats key 0
+        dictionary = entries < 15 ? std::string(1, char(0xD0 | entries)) : std::string("\xDF\x10") + char(entries);
+        for (int i = 0; i < entries; ++i)
+            dictionary += char(1 + i % keys);
+        for (int i = 0; i < entries; ++i)
+            dictionary += char(1 + keys + i);
+        for (int i = 0; i < keys; ++i) {
+            const std::string name = "k" + std::to_string(i);
+            objects.push_back(char(0x50 | name.size()) + name);
+        }
+        for (int i = 0; i < entries; ++i)
+            objects.push_back(std::string("\x10") + char(i));
+        const auto read = platform::plist::parse(handMadeBinary(objects));
+        ASSERT_TRUE(read) << read.error();
+        const PlistDictionary& d = *read->asDictionary();
+        ASSERT_EQ(d.size(), std::size_t(keys)) << keys;
+        EXPECT_EQ(d.begin()->first, "k0") << keys;
+        EXPECT_EQ(d.number<int>("k0"), keys) << keys;
+        EXPECT_EQ(d.number<int>("k" + std::to_string(keys - 1)), keys - 1) << keys;
+    }
 }
 
 // Seeded random damage to valid files: each result is a value or an error,
