@@ -42,6 +42,10 @@ bool admit(State& s, const std::string& line, double now)
 {
     if (s.windows.size() >= kTrackedTexts) {
         std::erase_if(s.windows, [now](const auto& entry) { return now - entry.second.start >= 1.0; });
+        // A flood of distinct texts: forget them all rather than scan them
+        // on every line.
+        if (s.windows.size() >= kTrackedTexts)
+            s.windows.clear();
     }
     Window& w = s.windows[line];
     if (w.lines == 0 || now - w.start >= 1.0) {
