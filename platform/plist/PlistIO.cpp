@@ -249,7 +249,9 @@ Expected<Plist> parse(std::string_view text)
 
 Expected<Plist> readFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in place of the file must not hang the reader; it
+    // changes nothing for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Error { path + ": " + std::strerror(errno) };
     struct stat st {};

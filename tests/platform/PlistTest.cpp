@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -365,6 +366,8 @@ TEST(PlistFile, WriteAtomicThenReadFile)
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(*read, everyKind());
     EXPECT_FALSE(platform::plist::readFile(path + ".missing"));
+    ASSERT_EQ(mkfifo((path + ".fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(platform::plist::readFile(path + ".fifo")) << "a FIFO is refused without waiting for a writer";
     EXPECT_FALSE(platform::plist::writeFileAtomic(path + ".missing/x.plist", everyKind()));
 }
 
