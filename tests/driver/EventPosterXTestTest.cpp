@@ -3,14 +3,13 @@
 // modifier state asked for.
 #include "driver/actions/QNL_EventPoster.h"
 #include "platform/events/XTestEventPoster.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/X11TestWindow.h"
+#include "tests/support/XvfbTest.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <algorithm>
-#include <chrono>
-#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -19,122 +18,73 @@ namespace {
 constexpr std::uint16_t kCommand = 0x0100, kShift = 0x0200, kOption = 0x0800, kControl = 0x1000;
 constexpr unsigned kA = 38, kShiftL = 50, kControlL = 37, kAltL = 64, kSuperL = 133;
 
-// A full-screen window with the input focus that reports keys, buttons and
-// pointer motion as one line per event.
-class TestWindow {
+bool isInput(const XEvent& e)
+{
+    return e.type == KeyPress || e.type == KeyRelease || e.type == ButtonPress || e.type == ButtonRelease
+        || e.type == MotionNotify;
+}
+
+// "key-down 38 state 0x1", "button-down 1 at 50 60 state 0x1",
+// "motion 70 90 state 0x100".
+std::string describe(const XEvent& e)
+{
+    char line[96];
+    switch (e.type) {
+    case KeyPress:
+    case KeyRelease:
+        snprintf(line, sizeof line, "key-%s %u state 0x%x", e.type == KeyPress ? "down" : "up", e.xkey.keycode,
+                 e.xkey.state & 0xFF);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        snprintf(line, sizeof line, "button-%s %u at %d %d state 0x%x", e.type == ButtonPress ? "down" : "up",
+                 e.xbutton.button, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state & 0xFF);
+        break;
+    default:
+        snprintf(line, sizeof line, "motion %d %d state 0x%x", e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state);
+    }
+    return line;
+}
+
+// A test window that reports keys, buttons and pointer motion as one line
+// per event.
+class TestWindow : public tests::X11TestWindow {
 public:
     explicit TestWindow(const std::string& display)
+        : X11TestWindow(display,
+                        KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask)
     {
-        dpy_ = XOpenDisplay(display.c_str());
-        if (!dpy_)
-            return;
-        XSetWindowAttributes attrs {};
-        attrs.override_redirect = True;
-        attrs.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
-            | StructureNotifyMask;
-        window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 400, 300, 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
-        XMapRaised(dpy_, window_);
-        if (next([](const XEvent& e) { return e.type == MapNotify; })) {
-            XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
-            XSync(dpy_, False);
-            ready_ = true;
-        }
     }
-    ~TestWindow()
-    {
-        if (dpy_)
-            XCloseDisplay(dpy_);
-    }
-    bool ready() const { return ready_; }
 
     // Lines for the input events up to and including the first one that
     // describes as `last`, within a generous deadline.
     std::vector<std::string> linesUntil(const std::string& last)
     {
         std::vector<std::string> lines;
-        while (next([](const XEvent& e) { return isInput(e); })) {
-            lines.push_back(describe(event_));
+        XEvent e;
+        while (nextEvent(e, isInput)) {
+            lines.push_back(describe(e));
             if (lines.back() == last)
                 break;
         }
         return lines;
     }
-
-private:
-    static bool isInput(const XEvent& e)
-    {
-        return e.type == KeyPress || e.type == KeyRelease || e.type == ButtonPress || e.type == ButtonRelease
-            || e.type == MotionNotify;
-    }
-    // "key-down 38 state 0x1", "button-down 1 at 50 60 state 0x1",
-    // "motion 70 90 state 0x100".
-    static std::string describe(const XEvent& e)
-    {
-        char line[96];
-        switch (e.type) {
-        case KeyPress:
-        case KeyRelease:
-            snprintf(line, sizeof line, "key-%s %u state 0x%x", e.type == KeyPress ? "down" : "up", e.xkey.keycode,
-                     e.xkey.state & 0xFF);
-            break;
-        case ButtonPress:
-        case ButtonRelease:
-            snprintf(line, sizeof line, "button-%s %u at %d %d state 0x%x", e.type == ButtonPress ? "down" : "up",
-                     e.xbutton.button, e.xbutton.x_root, e.xbutton.y_root, e.xbutton.state & 0xFF);
-            break;
-        default:
-            snprintf(line, sizeof line, "motion %d %d state 0x%x", e.xmotion.x_root, e.xmotion.y_root,
-                     e.xmotion.state);
-        }
-        return line;
-    }
-
-    template <class Match>
-    bool next(Match match)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            while (XPending(dpy_)) {
-                XNextEvent(dpy_, &event_);
-                if (match(event_))
-                    return true;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd p { ConnectionNumber(dpy_), POLLIN, 0 };
-            poll(&p, 1, static_cast<int>(left.count()));
-        }
-    }
-
-    Display* dpy_ = nullptr;
-    Window window_ = 0;
-    XEvent event_ {};
-    bool ready_ = false;
 };
 
-class EventPosterXTestTest : public ::testing::Test {
+class EventPosterXTestTest : public tests::XvfbTest {
 protected:
-    static void SetUpTestSuite() { xvfb_ = new tests::XvfbServer; }
-    static void TearDownTestSuite()
-    {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
     void SetUp() override
     {
-        if (!xvfb_->started())
-            GTEST_SKIP() << "Xvfb is not available";
-        window_ = std::make_unique<TestWindow>(xvfb_->display());
+        XvfbTest::SetUp();
+        if (IsSkipped())
+            return;
+        window_ = std::make_unique<TestWindow>(display());
         ASSERT_TRUE(window_->ready()) << "the test window is mapped";
-        auto backend = platform::events::XTestEventPoster::open(xvfb_->display());
+        auto backend = platform::events::XTestEventPoster::open(display());
         ASSERT_TRUE(backend) << "the X server offers XTest";
         poster_ = std::make_unique<QNL_EventPoster>(std::move(backend));
     }
 
-    static inline tests::XvfbServer* xvfb_ = nullptr;
     std::unique_ptr<TestWindow> window_;
     std::unique_ptr<QNL_EventPoster> poster_;
 };

@@ -6,7 +6,7 @@
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,16 @@ namespace {
 
 using namespace platform::desktop;
 
-class X11DesktopTest : public ::testing::Test {
+class X11DesktopTest : public tests::XvfbTest {
 protected:
-    static void SetUpTestSuite() { xvfb_ = new tests::XvfbServer; }
-    static void TearDownTestSuite()
-    {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
     void SetUp() override
     {
-        if (!xvfb_->started())
-            GTEST_SKIP() << "Xvfb is not available";
-        dpy_ = XOpenDisplay(xvfb_->display().c_str());
+        XvfbTest::SetUp();
+        if (IsSkipped())
+            return;
+        dpy_ = XOpenDisplay(display().c_str());
         ASSERT_TRUE(dpy_);
-        desktop_ = X11Desktop::open(xvfb_->display());
+        desktop_ = X11Desktop::open(display());
         ASSERT_TRUE(desktop_);
     }
     void TearDown() override
@@ -75,7 +70,6 @@ protected:
         XSync(dpy_, False);
     }
 
-    static inline tests::XvfbServer* xvfb_ = nullptr;
     Display* dpy_ = nullptr;
     std::unique_ptr<X11Desktop> desktop_;
 };

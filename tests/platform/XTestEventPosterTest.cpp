@@ -2,65 +2,24 @@
 // with the modifier state and at the coordinates asked for.
 #include "platform/events/XTestEventPoster.h"
 #include "platform/log/Log.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/X11TestWindow.h"
+#include "tests/support/XvfbTest.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <chrono>
-#include <poll.h>
 
 namespace {
 
 using namespace platform::events;
 
-// A window at the top-left corner that has the input focus and reports
-// keys and buttons.
-class TestWindow {
+// A test window that reports keys and buttons.
+class TestWindow : public tests::X11TestWindow {
 public:
     explicit TestWindow(const std::string& display)
+        : X11TestWindow(display, KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask)
     {
-        dpy_ = XOpenDisplay(display.c_str());
-        if (!dpy_)
-            return;
-        XSetWindowAttributes attrs {};
-        attrs.override_redirect = True; // placed exactly where asked, with or without a window manager
-        attrs.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-        window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 400, 300, 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
-        XMapRaised(dpy_, window_);
-        XEvent e;
-        if (nextEvent(e, [](const XEvent& ev) { return ev.type == MapNotify; })) {
-            XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
-            XSync(dpy_, False);
-            ready_ = true;
-        }
-    }
-    ~TestWindow()
-    {
-        if (dpy_)
-            XCloseDisplay(dpy_);
-    }
-    bool ready() const { return ready_; }
-
-    // The next event that `match` accepts, within a generous deadline.
-    template <class Match>
-    bool nextEvent(XEvent& out, Match match, double seconds = 10.0)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        for (;;) {
-            while (XPending(dpy_)) {
-                XNextEvent(dpy_, &out);
-                if (match(out))
-                    return true;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd p { ConnectionNumber(dpy_), POLLIN, 0 };
-            poll(&p, 1, static_cast<int>(left.count()));
-        }
     }
 
     // Key events up to and including the key-up of `lastKeycode`, as
@@ -81,32 +40,21 @@ public:
         }
         return keys;
     }
-
-private:
-    Display* dpy_ = nullptr;
-    Window window_ = 0;
-    bool ready_ = false;
 };
 
-class XTestEventPosterTest : public ::testing::Test {
+class XTestEventPosterTest : public tests::XvfbTest {
 protected:
-    static void SetUpTestSuite() { xvfb_ = new tests::XvfbServer; }
-    static void TearDownTestSuite()
-    {
-        delete xvfb_;
-        xvfb_ = nullptr;
-    }
     void SetUp() override
     {
-        if (!xvfb_->started())
-            GTEST_SKIP() << "Xvfb is not available";
-        window_ = std::make_unique<TestWindow>(xvfb_->display());
+        XvfbTest::SetUp();
+        if (IsSkipped())
+            return;
+        window_ = std::make_unique<TestWindow>(display());
         ASSERT_TRUE(window_->ready()) << "the test window is mapped";
-        poster_ = XTestEventPoster::open(xvfb_->display());
+        poster_ = XTestEventPoster::open(display());
         ASSERT_TRUE(poster_) << "the X server offers XTest";
     }
 
-    static inline tests::XvfbServer* xvfb_ = nullptr;
     std::unique_ptr<TestWindow> window_;
     std::unique_ptr<XTestEventPoster> poster_;
 };
@@ -160,7 +108,7 @@ TEST_F(XTestEventPosterTest, ModifierHeldByThePrivateSourceIsLeftAlone)
 TEST_F(XTestEventPosterTest, CommandIsControlWhenAsked)
 {
     setenv("VYR7K_COMMAND_KEY", "ctrl", 1);
-    auto poster = XTestEventPoster::open(xvfb_->display());
+    auto poster = XTestEventPoster::open(display());
     unsetenv("VYR7K_COMMAND_KEY");
     ASSERT_TRUE(poster);
     poster->postKey(KeySource::Default, 0x00, true, kFlagCommand);
