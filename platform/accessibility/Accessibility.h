@@ -109,6 +109,13 @@ public:
     // The deepest element under `point` within an application's windows, or,
     // asked of the system-wide element, within the front application's.
     virtual AXError copyElementAtPosition(Element application, Point point, Element& out) = 0;
+
+protected:
+    // copyMultipleAttributeValues for a backend with no batch call of its
+    // own: one copyAttributeValue per name, a failure standing in its place
+    // as an error placeholder. The caller has checked the element.
+    AXError copyEachAttributeValue(Element element, std::span<const std::string> attributes,
+                                   std::vector<Value>& out);
 };
 
 std::unique_ptr<Accessibility> makeAccessibility();

@@ -225,13 +225,7 @@ AXError ElementTree::copyMultipleAttributeValues(Element element, std::span<cons
 {
     if (AXError e = check(element); e != AXError::Success)
         return e;
-    out.clear();
-    for (const auto& name : attributes) {
-        Value v;
-        AXError e = copyAttributeValue(element, name, v);
-        out.push_back(e == AXError::Success ? v : Value::error(e));
-    }
-    return AXError::Success;
+    return copyEachAttributeValue(element, attributes, out);
 }
 
 AXError ElementTree::copyAttributeNames(Element element, std::vector<std::string>& out)

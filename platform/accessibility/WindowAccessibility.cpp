@@ -118,13 +118,7 @@ AXError WindowAccessibility::copyMultipleAttributeValues(Element element, std::s
 {
     if (element.id != kSystemWide && !resolve(element))
         return AXError::InvalidElement;
-    out.clear();
-    for (const auto& name : attributes) {
-        Value v;
-        AXError e = copyAttributeValue(element, name, v);
-        out.push_back(e == AXError::Success ? v : Value::error(e));
-    }
-    return AXError::Success;
+    return copyEachAttributeValue(element, attributes, out);
 }
 
 AXError WindowAccessibility::copyAttributeNames(Element element, std::vector<std::string>& out)
