@@ -2,6 +2,7 @@
 // the timecode display, the start-position form, and the reader of host text.
 #include "driver/core/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7k_Driver_Constants.h"
+#include "tests/driver/BuiltMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -90,14 +91,10 @@ TEST(DisplayText, MessagesFromTheFirstPosition)
     };
     for (const TextCase& c : cases) {
         VYR7kPeripheralStatus statuses(c.irisyne, c.framora, 0);
-        std::array<std::uint8_t, 80> out{};
-        std::uint32_t length = c.capacity;
-        const bool result = gDriverConstants.DisplayGroupAndTextToOutgoingMIDIMessage(c.group, c.display, c.text,
-                                                                                      out.data(), &length, c.line,
-                                                                                      false);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + length), c.expected) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(out[c.capacity], 0) << c.what << ": wrote past the room";
+        tests::expectBuiltMessage(c.what, c.capacity, c.expected, c.result, [&](auto* out, auto* length) {
+            return gDriverConstants.DisplayGroupAndTextToOutgoingMIDIMessage(c.group, c.display, c.text, out, length,
+                                                                             c.line, false);
+        });
     }
 }
 
@@ -136,14 +133,10 @@ TEST(DisplayText, MessagesFromAStartPosition)
     };
     for (const StartCase& c : cases) {
         VYR7kPeripheralStatus statuses(c.irisyne, 0, 0);
-        std::array<std::uint8_t, 80> out{};
-        std::uint32_t length = c.capacity;
-        const bool result = gDriverConstants.DisplayGroupAndTextToOutgoingMIDIMessage(c.group, c.display, c.text,
-                                                                                      out.data(), c.start, &length,
-                                                                                      0, false);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + length), c.expected) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(out[c.capacity], 0) << c.what << ": wrote past the room";
+        tests::expectBuiltMessage(c.what, c.capacity, c.expected, c.result, [&](auto* out, auto* length) {
+            return gDriverConstants.DisplayGroupAndTextToOutgoingMIDIMessage(c.group, c.display, c.text, out, c.start,
+                                                                             length, 0, false);
+        });
     }
 }
 

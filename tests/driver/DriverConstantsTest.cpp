@@ -2,6 +2,7 @@
 // the trackball ring colour and brightness messages of both trackball units.
 #include "driver/core/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7k_Driver_Constants.h"
+#include "tests/driver/BuiltMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,9 @@ TEST(TrackballMessages, RingColoursOfBothUnits)
     };
     for (const BuildCase& c : cases) {
         VYR7kPeripheralStatus statuses(c.irisyne, 0, c.wayvern);
-        std::array<std::uint8_t, 80> out{};
-        std::uint32_t length = c.capacity;
-        const bool result = gDriverConstants.GetTrackballColorMessage(c.trackball, c.setting, out.data(), &length);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + length), c.expected) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(out[c.capacity], 0) << c.what << ": wrote past the room";
+        tests::expectBuiltMessage(c.what, c.capacity, c.expected, c.result, [&](auto* out, auto* length) {
+            return gDriverConstants.GetTrackballColorMessage(c.trackball, c.setting, out, length);
+        });
     }
 }
 
@@ -91,13 +89,9 @@ TEST(TrackballMessages, RingBrightnessOfBothUnits)
     };
     for (const BuildCase& c : cases) {
         VYR7kPeripheralStatus statuses(c.irisyne, 0, c.wayvern);
-        std::array<std::uint8_t, 80> out{};
-        std::uint32_t length = c.capacity;
-        const bool result =
-            gDriverConstants.GetTrackballBrightnessMessage(c.trackball, c.setting, out.data(), &length);
-        EXPECT_EQ(Bytes(out.begin(), out.begin() + length), c.expected) << c.what;
-        EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(out[c.capacity], 0) << c.what << ": wrote past the room";
+        tests::expectBuiltMessage(c.what, c.capacity, c.expected, c.result, [&](auto* out, auto* length) {
+            return gDriverConstants.GetTrackballBrightnessMessage(c.trackball, c.setting, out, length);
+        });
     }
 }
 
