@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/runloop/RunLoop.h"
+#include "tools/support/HexText.h"
 #include "tools/vyr7k-surface-sim/SurfaceSimulator.h"
 
 #include <cmath>
@@ -24,32 +25,13 @@ std::vector<std::string> words(const std::string& line)
     return out;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Words of hex digit pairs ("F0 15", "F015"); nothing when any word is not.
 std::optional<std::vector<std::uint8_t>> parseHex(const std::vector<std::string>& ws)
 {
-    std::vector<std::uint8_t> bytes;
-    for (const auto& w : ws) {
-        if (w.size() % 2 != 0)
-            return std::nullopt;
-        for (std::size_t i = 0; i < w.size(); i += 2) {
-            int hi = hexDigit(w[i]), lo = hexDigit(w[i + 1]);
-            if (hi < 0 || lo < 0)
-                return std::nullopt;
-            bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-        }
-    }
-    return bytes;
+    std::string text;
+    for (const auto& w : ws)
+        text += w + ' ';
+    return tools::parseHex(text);
 }
 
 } // namespace
