@@ -4,9 +4,18 @@
 #include "editor/model/QNLModelData.h"
 #include "platform/plist/PlistIO.h"
 
+#include <algorithm>
+
 namespace editor {
 
-std::string keysetFileName(const QNLKeyset& keyset) { return keyset.name() + "." + kKeysetFileType; }
+std::string keysetFileName(const QNLKeyset& keyset)
+{
+    // Names come from imported files too: a separator in one must not make
+    // the proposed name reach into another folder.
+    std::string name = keyset.name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name + "." + kKeysetFileType;
+}
 
 bool writeKeysetFile(const QNLKeyset& keyset, const std::string& path)
 {

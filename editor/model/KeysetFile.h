@@ -14,7 +14,8 @@ class QNLModelData;
 
 inline constexpr const char* kKeysetFileType = "v7Yz";
 
-// The proposed file name: the keyset's name, a full stop and the file type.
+// The proposed file name: the keyset's name, a full stop and the file type;
+// a "/" in the name becomes "-", so the result is always one file name.
 std::string keysetFileName(const QNLKeyset& keyset);
 
 // Writes atomically: an existing file is replaced whole or left as it was.

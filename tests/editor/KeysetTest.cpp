@@ -305,5 +305,23 @@ TEST_F(KeysetTest, KeysetFileRoundTrip)
     EXPECT_FALSE(readKeysetFile(::testing::TempDir() + "/missing.v7Yz", *model));
 }
 
+// The proposed name is one file name whatever the keyset is called, so an
+// imported keyset's name cannot point an export into another folder.
+TEST_F(KeysetTest, ProposedFileNameIsOneFileName)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        { "Editor", "Editor.v7Yz" },
+        { "A/B", "A-B.v7Yz" },
+        { "../../etc/x", "..-..-etc-x.v7Yz" },
+        { "/", "-.v7Yz" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keysetFileName(*add(c.name, 0, "x.y")), c.fileName) << c.name;
+}
+
 } // namespace
 } // namespace editor::testing
