@@ -1,5 +1,6 @@
 #include "editor/model/TextFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace editor::text {
@@ -8,11 +9,13 @@ namespace {
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// Every digit: a far-off point of an archive prints hundreds of them.
 std::string formatNumber(double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-    return buf;
+    const int length = std::snprintf(nullptr, 0, "%.0f", value);
+    std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    std::snprintf(out.data(), out.size() + 1, "%.0f", value);
+    return out;
 }
 
 } // namespace

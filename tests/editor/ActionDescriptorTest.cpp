@@ -117,6 +117,9 @@ TEST_F(ActionDescriptorTest, DescriptorsOfEveryFamily)
           "Click at 40 from top, 25% of width of \"Edit\"" },
         { "mouse from the bottom right", mouse(7, 5, { 12, 7 }, "W"),
           "Vertical Scroll Wheel at 7, 12 from bottom right of \"W\"" },
+        { "mouse far off screen prints every digit", mouse(1, 1, { 1e70, -2.5e69 }, "W"),
+          "Click at -2500000000000000181328590953823087815395936024116304888795525388697600, "
+          "10000000000000000725314363815292351261583744096465219555182101554790400 from top left of \"W\"" },
         { "special", made<QNLButtonSpecialAction>(4), "Layer 1 Selector" },
         { "special mode without name", made<QNLButtonSpecialAction>(10), std::nullopt },
         { "named button emulation", emulation<QNLButtonEmulationAction>(0, 3, true, false),
