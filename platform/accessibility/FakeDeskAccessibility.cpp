@@ -32,16 +32,21 @@ Element elementOf(const std::optional<PlistDictionary>& reply)
     return id && *id > 0 ? Element { static_cast<std::uint64_t>(*id) } : Element {};
 }
 
-std::vector<std::string> namesOf(const PlistDictionary& reply)
+// The names of a successful reply (attribute or action names) into `out`;
+// `out` is left alone on a failure.
+AXError namesOf(const std::optional<PlistDictionary>& reply, std::vector<std::string>& out)
 {
-    std::vector<std::string> out;
-    if (const PlistArray* names = reply.array("Names")) {
+    AXError e = errorOf(reply);
+    if (e != AXError::Success)
+        return e;
+    out.clear();
+    if (const PlistArray* names = reply->array("Names")) {
         for (const Plist& n : *names) {
             if (const std::string* s = n.asString())
                 out.push_back(*s);
         }
     }
-    return out;
+    return AXError::Success;
 }
 
 } // namespace
@@ -124,11 +129,7 @@ AXError FakeDeskAccessibility::copyMultipleAttributeValues(Element element, std:
 
 AXError FakeDeskAccessibility::copyAttributeNames(Element element, std::vector<std::string>& out)
 {
-    auto reply = client_->request(elementRequest("attributeNames", element));
-    AXError e = errorOf(reply);
-    if (e == AXError::Success)
-        out = namesOf(*reply);
-    return e;
+    return namesOf(client_->request(elementRequest("attributeNames", element)), out);
 }
 
 AXError FakeDeskAccessibility::setAttributeValue(Element element, std::string_view attribute, const Value& value)
@@ -141,11 +142,7 @@ AXError FakeDeskAccessibility::setAttributeValue(Element element, std::string_vi
 
 AXError FakeDeskAccessibility::copyActionNames(Element element, std::vector<std::string>& out)
 {
-    auto reply = client_->request(elementRequest("actionNames", element));
-    AXError e = errorOf(reply);
-    if (e == AXError::Success)
-        out = namesOf(*reply);
-    return e;
+    return namesOf(client_->request(elementRequest("actionNames", element)), out);
 }
 
 AXError FakeDeskAccessibility::performAction(Element element, std::string_view action)
