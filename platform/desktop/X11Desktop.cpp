@@ -186,42 +186,42 @@ struct X11Desktop::Impl {
         clientListStacking = XInternAtom(dpy(), "_NET_CLIENT_LIST_STACKING", False);
     }
 
+    // A window property of `type` in `format` (8 or 32 bits), of up to
+    // `longs` 32-bit units, handed to `convert` as (data, item count);
+    // nothing when the window lacks it or holds another type or format.
+    template <class Convert>
+    auto readProperty(XWindow w, Atom property, Atom type, int format, long longs, Convert convert) const
+        -> std::optional<decltype(convert(nullptr, 0ul))>
+    {
+        Atom actual = 0;
+        int actualFormat = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<decltype(convert(nullptr, 0ul))> out;
+        if (XGetWindowProperty(dpy(), w, property, 0, longs, False, type, &actual, &actualFormat, &count, &after,
+                               &data)
+                == Success
+            && actual == type && actualFormat == format)
+            out = convert(data, count);
+        if (data)
+            XFree(data);
+        return out;
+    }
+
     // The 32-bit items of a window property (CARDINAL or WINDOW).
     std::optional<std::vector<unsigned long>> cardinals(XWindow w, Atom property, Atom type) const
     {
-        Atom actual = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy(), w, property, 0, 4096, False, type, &actual, &format, &count, &after, &data)
-                != Success
-            || actual != type || format != 32) {
-            if (data)
-                XFree(data);
-            return std::nullopt;
-        }
-        auto* items = reinterpret_cast<unsigned long*>(data);
-        std::vector<unsigned long> out(items, items + count);
-        XFree(data);
-        return out;
+        return readProperty(w, property, type, 32, 4096, [](unsigned char* data, unsigned long count) {
+            auto* items = reinterpret_cast<unsigned long*>(data);
+            return std::vector<unsigned long>(items, items + count);
+        });
     }
 
     std::optional<std::string> text(XWindow w, Atom property, Atom type) const
     {
-        Atom actual = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy(), w, property, 0, 1 << 16, False, type, &actual, &format, &count, &after, &data)
-                != Success
-            || actual != type || format != 8) {
-            if (data)
-                XFree(data);
-            return std::nullopt;
-        }
-        std::string out(reinterpret_cast<char*>(data), count);
-        XFree(data);
-        return out;
+        return readProperty(w, property, type, 8, 1 << 16, [](unsigned char* data, unsigned long count) {
+            return std::string(reinterpret_cast<char*>(data), count);
+        });
     }
 
     bool hasClass(XWindow w) const
