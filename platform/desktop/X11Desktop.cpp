@@ -287,10 +287,7 @@ struct X11Desktop::Impl {
         std::string cls = hint.res_class ? hint.res_class : "";
         XFree(hint.res_name);
         XFree(hint.res_class);
-        int pid = 0;
-        if (auto p = cardinals(w, wmPid, XA_CARDINAL); p && !p->empty() && p->front() <= INT_MAX)
-            pid = static_cast<int>(p->front());
-        return describeApplication(pid, cls, instance);
+        return describeApplication(pidOf(w), cls, instance);
     }
 
     int pidOf(XWindow w) const
