@@ -4,6 +4,7 @@
 #include "platform/plist/Plist.h"
 #include "platform/plist/PlistIO.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PlistBuild.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -61,22 +62,16 @@ TEST(ModelTool, DumpShowsActionsAndDisplayPreviews)
     auto cell = [&](const char* key, std::size_t group, std::size_t index) -> PlistDictionary& {
         return *(*(*layer.array(key))[group].asArray())[index].asDictionary();
     };
-    auto action = [](std::initializer_list<std::pair<const char*, Plist>> keys) {
-        PlistDictionary d;
-        for (const auto& [key, value] : keys)
-            d.set(key, value);
-        return d;
-    };
-    cell("QNLGroups", 0, 0).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x105) },
-                                                      { "QNLSpMode", Plist::integer(4) } }));
+    using tests::dictionaryOf;
+    cell("QNLGroups", 0, 0).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x105) },
+                                                            { "QNLSpMode", Plist::integer(4) } }));
     cell("QNLGroups", 4, 0).set("QNLUName", Plist::string("Gain"));
-    cell("QNLDisplays", 0, 0).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x100001) },
-                                                        { "QNLDisplayTxt", Plist::string("Hello") } }));
-    cell("QNLDisplays", 0, 1).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x100002) } }));
-    cell("QNLDisplays", 2, 0).set("QNLAction", action({ { "QNLActnType", Plist::integer(0x100402) },
-                                                        { "QNLGroupID", platform::PlistArray { Plist::integer(-1),
-                                                                                               Plist::integer(-1),
-                                                                                               Plist::integer(-1) } } }));
+    cell("QNLDisplays", 0, 0).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x100001) },
+                                                              { "QNLDisplayTxt", Plist::string("Hello") } }));
+    cell("QNLDisplays", 0, 1).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x100002) } }));
+    const platform::PlistArray noGroups { Plist::integer(-1), Plist::integer(-1), Plist::integer(-1) };
+    cell("QNLDisplays", 2, 0).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x100402) },
+                                                              { "QNLGroupID", noGroups } }));
     ASSERT_TRUE(platform::plist::writeFileAtomic(path("actions.plist"), *file));
 
     ToolRun dump = runTool({ "dump", path("actions.plist") });

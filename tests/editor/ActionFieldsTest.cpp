@@ -10,6 +10,7 @@
 #include "editor/model/QNLMouseAction.h"
 #include "editor/model/QNLSpecialAction.h"
 #include "editor/model/QNLStandardActionTypes.h"
+#include "tests/support/PlistBuild.h"
 
 
 namespace editor {
@@ -23,10 +24,8 @@ using testing::archiveOf;
 
 PlistDictionary actionArchive(std::int32_t code, std::initializer_list<std::pair<const char*, Plist>> keys)
 {
-    PlistDictionary d;
+    PlistDictionary d = tests::dictionaryOf(keys);
     d.set(kActionTypeKey, Plist::integer(code));
-    for (const auto& [key, value] : keys)
-        d.set(key, value);
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include "editor/model/QNLBuiltInAction.h"
 #include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLStandardActionTypes.h"
+#include "tests/support/PlistBuild.h"
 
 namespace editor {
 namespace {
@@ -13,26 +14,19 @@ namespace {
 using platform::Plist;
 using platform::PlistDictionary;
 using testing::archiveOf;
+using tests::dictionaryOf;
 
-PlistDictionary entry(std::initializer_list<std::pair<const char*, Plist>> keys)
-{
-    PlistDictionary d;
-    for (const auto& [key, value] : keys)
-        d.set(key, value);
-    return d;
-}
-
-const PlistDictionary kGroup = entry({ { "GroupName", Plist::string("Color") } });
-const PlistDictionary kProcedural = entry({ { "CommandName", Plist::string("Wheel drag") },
-                                            { "Usage", Plist::string("button") },
-                                            { "Mode", Plist::integer(1) },
-                                            { "Proc", Plist::integer(768) },
-                                            { "KeyCode", Plist::integer(12) } });
-const PlistDictionary kKeystroke = entry({ { "CommandName", Plist::string("Undo") },
-                                           { "Mode", Plist::integer(0) },
-                                           { "KeyCode", Plist::integer(0x10031) },
-                                           { "Modifiers", Plist::string("cmd+shift") },
-                                           { "Proc", Plist::integer(5) } });
+const PlistDictionary kGroup = dictionaryOf({ { "GroupName", Plist::string("Color") } });
+const PlistDictionary kProcedural = dictionaryOf({ { "CommandName", Plist::string("Wheel drag") },
+                                                   { "Usage", Plist::string("button") },
+                                                   { "Mode", Plist::integer(1) },
+                                                   { "Proc", Plist::integer(768) },
+                                                   { "KeyCode", Plist::integer(12) } });
+const PlistDictionary kKeystroke = dictionaryOf({ { "CommandName", Plist::string("Undo") },
+                                                  { "Mode", Plist::integer(0) },
+                                                  { "KeyCode", Plist::integer(0x10031) },
+                                                  { "Modifiers", Plist::string("cmd+shift") },
+                                                  { "Proc", Plist::integer(5) } });
 
 const QNLBuiltInAction& builtIn(const std::unique_ptr<QNLAction>& action)
 {
