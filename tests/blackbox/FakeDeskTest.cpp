@@ -6,11 +6,11 @@
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 
 namespace {
@@ -85,9 +85,7 @@ TEST_F(FakeDesk, FrontApplicationChangesArriveAsActivations)
     for (int i = 0; i < 2; ++i) {
         std::size_t before = seen.size();
         EXPECT_EQ(run({ "front", "com.quarnell.vyr7100-ethernet" }).first, 0);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (seen.size() == before && std::chrono::steady_clock::now() < deadline)
-            loop.runInMode(RunLoopMode::Default, 0.1, RunLoop::ReturnAfterSource::Yes);
+        tests::waitFor(loop, [&] { return seen.size() != before; });
     }
     ASSERT_EQ(seen.size(), 2u) << "re-activating the same application counts again";
     EXPECT_EQ(seen[1].signature, fourCC("V7kE"));

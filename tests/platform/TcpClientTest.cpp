@@ -5,6 +5,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/runloop/RunLoop.h"
+#include "tests/support/RunLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,16 +142,7 @@ protected:
     }
 
     // Runs the loop until `done` holds or the patience runs out.
-    bool runUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            loop.runInMode(RunLoopMode::Default, 0.05, RunLoop::ReturnAfterSource::Yes);
-        }
-        return true;
-    }
+    bool runUntil(const std::function<bool()>& done) { return tests::waitFor(loop, done, kPatience); }
 
     bool endOfStreamSeen() const { return !chunks.empty() && chunks.back() == 0; }
 

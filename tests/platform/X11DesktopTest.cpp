@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
+#include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XvfbTest.h"
 
@@ -13,7 +14,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -119,9 +119,7 @@ TEST_F(X11DesktopTest, EachActivationIsAnEventAlsoOfTheSameWindow)
     for (::Window w : { a, a, b }) {
         std::size_t before = seen.size();
         activate(w);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (seen.size() == before && std::chrono::steady_clock::now() < deadline)
-            loop.runInMode(platform::RunLoopMode::Default, 0.1, platform::RunLoop::ReturnAfterSource::Yes);
+        tests::waitFor(loop, [&] { return seen.size() != before; });
     }
     EXPECT_EQ(seen, (std::vector<std::string> { "First", "First", "Second" }));
 }
