@@ -236,8 +236,16 @@ Expected<Plist> parse(std::span<const std::uint8_t> bytes)
         plist_from_bin(text.data(), length, &root);
         return convertTree(root, "binary");
     }
-    if (auto refusal = checkXmlBeforeParse(text))
+    std::vector<std::size_t> blanks;
+    if (auto refusal = checkXmlBeforeParse(text, blanks))
         return Error { *refusal };
+    std::string patched;
+    if (!blanks.empty()) {
+        patched.assign(text);
+        for (std::size_t at : blanks)
+            patched[at] = ' ';
+        text = patched;
+    }
     plist_from_xml(text.data(), length, &root);
     return convertTree(root, "XML");
 }

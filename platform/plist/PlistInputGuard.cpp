@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace platform::plist {
@@ -79,9 +80,53 @@ std::optional<std::string> skipMarkup(std::string_view text, std::size_t& i)
     return "XML property list refused: unexpected markup declaration";
 }
 
+// The body of an <integer> element that starts at `at`. The parser
+// underneath reads a leading zero as octal and wraps values that do not fit
+// 64 bits; the platform reads decimal and refuses what does not fit. So the
+// positions of a decimal's sign and leading zeros go to `blanks` (spaces
+// there make the parser read the same number as decimal), and a decimal
+// outside the signed and unsigned 64-bit ranges is refused. Other text
+// (hexadecimal, entities, damage) is left to the parser.
+std::optional<std::string> checkInteger(std::string_view text, std::size_t at, std::vector<std::size_t>& blanks)
+{
+    const std::size_t end = std::min(text.find('<', at), text.size());
+    std::size_t i = at;
+    while (i < end && isSpace(text[i]))
+        ++i;
+    const std::size_t sign = i;
+    const bool negative = i < end && text[i] == '-';
+    if (i < end && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    std::size_t first = i;
+    while (first + 1 < end && text[first] == '0' && text[first + 1] >= '0' && text[first + 1] <= '9')
+        ++first;
+    std::uint64_t magnitude = 0;
+    std::size_t last = first;
+    for (; last < end && text[last] >= '0' && text[last] <= '9'; ++last) {
+        const unsigned digit = unsigned(text[last] - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10)
+            return std::string("XML property list refused: an integer does not fit 64 bits");
+        magnitude = magnitude * 10 + digit;
+    }
+    std::size_t tail = last;
+    while (tail < end && isSpace(text[tail]))
+        ++tail;
+    if (last == first || tail != end)
+        return std::nullopt;
+    if (negative && magnitude > std::uint64_t(INT64_MAX) + 1)
+        return std::string("XML property list refused: an integer does not fit 64 bits");
+    if (first > i) {
+        if (text[sign] == '+')
+            blanks.push_back(sign);
+        for (std::size_t z = i; z < first; ++z)
+            blanks.push_back(z);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<std::string> checkXmlBeforeParse(std::string_view text)
+std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vector<std::size_t>& blanks)
 {
     constexpr auto npos = std::string_view::npos;
     std::array<Container, kMaxDepth> open {};
@@ -109,6 +154,14 @@ std::optional<std::string> checkXmlBeforeParse(std::string_view text)
         } else if (first == 'a' && nameIs(text, nameStart, "array")) {
             kind = Container::Array;
             name = "array";
+        } else if (first == 'i' && !closing && nameIs(text, nameStart, "integer")) {
+            const std::size_t end = text.find('>', nameStart);
+            if (end == npos || text[end - 1] == '/')
+                continue; // left to the parser
+            i = end + 1;
+            if (auto refusal = checkInteger(text, i, blanks))
+                return refusal;
+            continue;
         } else {
             continue;
         }

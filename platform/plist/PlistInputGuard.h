@@ -7,7 +7,8 @@
 // declares entities, carries an internal DTD subset or closes containers out
 // of order; for binary also when its object table is inconsistent, its
 // references form a cycle, or the tree they expand to is out of proportion
-// to the file. The scans read structure only; values are left to the parser.
+// to the file. The scans read structure, and of values only the decimal
+// integers; the rest is left to the parser.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::plist {
 
-// Why the input is refused, or nothing when it may be parsed.
-std::optional<std::string> checkXmlBeforeParse(std::string_view text);
+// Why the input is refused, or nothing when it may be parsed. For XML also
+// the offsets of the bytes to replace by spaces before parsing, so that
+// every decimal integer reads as decimal.
+std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vector<std::size_t>& blanks);
 std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> bytes);
 
 } // namespace platform::plist

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 
@@ -117,6 +118,42 @@ TEST(PlistXml, ReadsFilesOfOtherWriters)
     EXPECT_EQ(read->asDictionary()->number<std::uint32_t>("i"), 4294967295u);
     EXPECT_EQ(*read->asDictionary()->string("s"), "<A&");
     EXPECT_EQ(*read->asDictionary()->string("c"), "<dict>");
+}
+
+// Integers read as decimal whatever their leading zeros, and a value that
+// does not fit 64 bits is refused rather than read as another number.
+TEST(PlistXml, IntegersReadAsDecimalAndOutOfRangeIsRefused)
+{
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> value; // nothing: refused
+    } cases[] = {
+        { "010", 10 },
+        { "08", 8 },
+        { "-010", -10 },
+        { "+007", 7 },
+        { " \n\t0042\n", 42 },
+        { "000", 0 },
+        { "9223372036854775807", std::numeric_limits<std::int64_t>::max() },
+        { "-9223372036854775808", std::numeric_limits<std::int64_t>::min() },
+        { "18446744073709551615", -1 }, // the unsigned 64-bit range reads as its bits
+        { "00018446744073709551615", -1 },
+        { "18446744073709551616", std::nullopt },
+        { "99999999999999999999999999", std::nullopt },
+        { "-9223372036854775809", std::nullopt },
+        { "-99999999999999999999999999", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("<plist version=\"1.0\"><array><integer>") + c.text
+            + "</integer></array></plist>";
+        const auto read = platform::plist::parse(text);
+        if (!c.value) {
+            EXPECT_FALSE(read) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(read) << c.text << ": " << read.error();
+        EXPECT_EQ(read->asArray()->at(0).number<std::int64_t>(), c.value) << c.text;
+    }
 }
 
 std::string nested(int depth)
