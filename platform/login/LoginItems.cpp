@@ -70,22 +70,33 @@ Bundle* findBundle(std::string_view identifier)
     return found;
 }
 
-// An Exec value: the path quoted as the desktop-entry format asks (inside
-// quotes '"', '`', '$' and '\' take a backslash; the string level doubles
-// every backslash again; '%' is doubled for field codes).
+// A value of string type in a desktop entry: a backslash is written as two.
+// (Control characters are refused before a value gets here.)
+std::string entryString(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// An Exec value: the path as one quoted argument ('"', '`', '$' and '\'
+// take a backslash inside the quotes, '%' is doubled for field codes), then
+// written as a string value, which doubles every backslash again.
 std::string execValue(const std::string& path)
 {
     std::string quoted = "\"";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$')
-            quoted += "\\";
-        if (c == '\\')
-            quoted += "\\\\\\";
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
         if (c == '%')
             quoted += '%';
         quoted += c;
     }
-    return quoted + "\"";
+    return entryString(quoted + "\"");
 }
 
 bool hasControlCharacters(std::string_view text)
@@ -213,7 +224,7 @@ bool enableBundle(Bundle& bundle)
     const PlistDictionary& info = bundle.infoDictionary();
     const std::string* name = info.string("CFBundleName");
     std::string shownName = name && !hasControlCharacters(*name) ? *name : id;
-    std::string text = "[Desktop Entry]\nType=Application\nName=" + shownName + "\nExec=" + execValue(*exe)
+    std::string text = "[Desktop Entry]\nType=Application\nName=" + entryString(shownName) + "\nExec=" + execValue(*exe)
         + "\nX-GNOME-Autostart-enabled=true\nX-VYR7k-BundleIdentifier=" + id + "\n" + std::string(kExecutableKey)
         + *exe + "\n";
     if (!writeFileAtomic(file, text)) {

@@ -8,6 +8,8 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace {
@@ -64,6 +66,68 @@ TEST(LoginItems, EnableWritesAutostartAndStartsDisableRemovesAndStops)
     EXPECT_FALSE(isEnabled(id));
     EXPECT_TRUE(tests::waitUntil([&] { return !isRunning(exe); })) << "disabling stops the running program";
     EXPECT_TRUE(setEnabled(id, false)) << "disabling what is not enabled is no failure";
+}
+
+// The value of `key` in a desktop entry, read the way the desktop-entry
+// format defines: string escapes first, then (for Exec) the quoting rules
+// and the doubled '%'. Nothing when an escape is invalid at either level.
+std::optional<std::string> entryValue(const std::string& text, const std::string& key, bool exec)
+{
+    const auto at = text.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return std::nullopt;
+    const auto start = at + key.size() + 2;
+    const std::string raw = text.substr(start, text.find('\n', start) - start);
+    std::string value;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            value += raw[i];
+            continue;
+        }
+        if (++i == raw.size())
+            return std::nullopt;
+        const std::string_view from = "s\\ntr", to = " \\\n\t\r";
+        const auto k = from.find(raw[i]);
+        if (k == std::string_view::npos)
+            return std::nullopt;
+        value += to[k];
+    }
+    if (!exec)
+        return value;
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return std::nullopt;
+    std::string path;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\') {
+            const char next = value[++i];
+            if (std::string_view("\"`$\\").find(next) == std::string_view::npos)
+                return std::nullopt;
+            path += next;
+        } else if (c == '"' || c == '`' || c == '$') {
+            return std::nullopt; // must be escaped inside quotes
+        } else if (c == '%') {
+            if (value[++i] != '%')
+                return std::nullopt;
+            path += '%';
+        } else {
+            path += c;
+        }
+    }
+    return path;
+}
+
+TEST(LoginItems, AutostartEntryQuotesAnyPathAndName)
+{
+    const std::string id = "com.example.odd";
+    std::string bundle = makeBundle("Odd $x \"q\" `c` \\ 100%", id);
+    std::string exe = fs::canonical(bundle + "/Contents/Linux/helper");
+    ASSERT_TRUE(enableBundleAt(bundle));
+    std::string text = tests::readTextFile(autostartFilePath(id));
+    EXPECT_EQ(entryValue(text, "Exec", true), exe) << text;
+    EXPECT_EQ(entryValue(text, "Name", false), "Odd $x \"q\" `c` \\ 100%") << text;
+    ASSERT_TRUE(setEnabled(id, false));
+    EXPECT_TRUE(tests::waitUntil([&] { return !isRunning(exe); }));
 }
 
 TEST(LoginItems, RefusesIdentifiersThatAreNoFileNameAndUnknownBundles)
