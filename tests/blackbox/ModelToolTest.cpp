@@ -66,6 +66,7 @@ TEST(ModelTool, DumpShowsActionsAndDisplayPreviews)
     cell("QNLGroups", 0, 0).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x105) },
                                                             { "QNLSpMode", Plist::integer(4) } }));
     cell("QNLGroups", 4, 0).set("QNLUName", Plist::string("Gain"));
+    cell("QNLGroups", 5, 0).set("QNLUName", Plist::string("Two\nLines"));
     cell("QNLDisplays", 0, 0).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x100001) },
                                                               { "QNLDisplayTxt", Plist::string("Hello") } }));
     cell("QNLDisplays", 0, 1).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x100002) } }));
@@ -83,6 +84,7 @@ TEST(ModelTool, DumpShowsActionsAndDisplayPreviews)
                 return line;
         return std::string();
     };
+    EXPECT_EQ(lineWith("  control 5/0 "), "  control 5/0 type 0 \"F1\" user \"Two\\nLines\" action none");
     EXPECT_EQ(lineWith("  control 0/0 "), "  control 0/0 type 0 \"M1\" user \"\" action 0x105 \"Layer 1 Selector\"");
     const std::string text = lineWith("  display 0/0 ");
     EXPECT_NE(text.find(" action 0x100001 \"Custom Text \"Hello\"\" preview \"Hello\""), std::string::npos) << text;

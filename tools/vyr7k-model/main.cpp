@@ -79,7 +79,8 @@ platform::Expected<Document> readDocument(const std::string& path)
 
 std::string code(std::uint32_t c) { return "'" + platform::fourCharCodeToString(c) + "'"; }
 
-// A text in quotes on one line: line feeds print as \n.
+// A text in quotes on one line: line feeds print as \n, so that every
+// control keeps to one line whatever its names hold.
 std::string quoted(const std::string& text)
 {
     std::string out = "\"";
@@ -90,9 +91,9 @@ std::string quoted(const std::string& text)
 
 void dumpKeyset(std::int32_t number, const QNLKeyset& k)
 {
-    std::printf("keyset %d \"%s\" signature %s target %s bundle %s emulation %u port %u\n", number,
-                k.name().c_str(), code(k.signature()).c_str(), code(k.targetID()).c_str(),
-                k.bundleID() ? ("\"" + *k.bundleID() + "\"").c_str() : "none", k.emulationMode(), k.ethernetPort());
+    std::printf("keyset %d %s signature %s target %s bundle %s emulation %u port %u\n", number,
+                quoted(k.name()).c_str(), code(k.signature()).c_str(), code(k.targetID()).c_str(),
+                k.bundleID() ? quoted(*k.bundleID()).c_str() : "none", k.emulationMode(), k.ethernetPort());
     for (const auto& layer : k.layers()) {
         std::printf(" layer %d groups", layer->index());
         for (const auto& g : layer->groups())
@@ -116,8 +117,8 @@ void dumpKeyset(std::int32_t number, const QNLKeyset& k)
                             action += " preview " + (preview ? quoted(*preview) : std::string("none"));
                         }
                     }
-                    std::printf("  %s %d/%d type %d \"%s\" user \"%s\" action %s\n", kind, c->groupID(),
-                                c->controlIndex(), c->qnlControlType(), c->name().c_str(), c->userName().c_str(),
+                    std::printf("  %s %d/%d type %d %s user %s action %s\n", kind, c->groupID(), c->controlIndex(),
+                                c->qnlControlType(), quoted(c->name()).c_str(), quoted(c->userName()).c_str(),
                                 action.c_str());
                 }
             }
