@@ -119,6 +119,12 @@ std::int32_t QNLModelData::indexOfKeysetWithSignature(std::uint32_t signature) c
 
 std::int32_t QNLModelData::indexOfKeysetWithBundleID(std::string_view bundleID) const
 {
+    // "" is how a keyset says that its application has no bundle
+    // identifier: it matches nothing, so that importing the keyset of such
+    // an application never replaces the default keyset or a signature
+    // keyset.
+    if (bundleID.empty())
+        return -1;
     for (std::int32_t i = 0; i < numberOfKeysets(); ++i)
         if (keysets_[i]->bundleID() && *keysets_[i]->bundleID() == bundleID)
             return i;

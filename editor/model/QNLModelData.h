@@ -54,6 +54,7 @@ public:
     QNLKeyset* keysetAtIndex(std::int32_t index) const;
     QNLKeyset* selectedKeyset() const { return keysetAtIndex(selectedKeysetIndex_); }
     std::int32_t indexOfKeysetWithSignature(std::uint32_t signature) const;
+    // A bundle identifier of "" (no application bundle) matches nothing.
     std::int32_t indexOfKeysetWithBundleID(std::string_view bundleID) const;
     std::int32_t indexOfKeysetWithName(std::string_view name) const;
     std::int32_t appPortInUse(std::uint32_t port) const;

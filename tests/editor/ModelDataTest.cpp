@@ -136,7 +136,7 @@ TEST_F(ModelDataTest, KeysetLookups)
     EXPECT_EQ(model->indexOfKeysetWithName("Same"), 3) << "keysets with a real signature are skipped";
     EXPECT_EQ(model->indexOfKeysetWithName("NoBundle"), 2);
     EXPECT_EQ(model->indexOfKeysetWithBundleID("x.abcd"), 1);
-    EXPECT_EQ(model->indexOfKeysetWithBundleID(""), 0) << "\"\" is a bundle identifier";
+    EXPECT_EQ(model->indexOfKeysetWithBundleID(""), -1) << "\"\" names no application, like none";
     EXPECT_EQ(model->appPortInUse(50001), 4) << "a keyset whose flag is off does not count";
     EXPECT_EQ(model->appPortInUse(1), -1);
     EXPECT_EQ(model->keysetAtIndex(5), nullptr);
@@ -198,6 +198,10 @@ TEST_F(ModelDataTest, ReplaceMatchingKeyset)
     EXPECT_EQ(model->replaceMatchingKeyset(std::move(byBundle))->name(), "Bundle");
     auto none = model->createKeysetWithNameSignatureAndBundleID("None", platform::kUnknownSignature, "c.none");
     EXPECT_EQ(model->replaceMatchingKeyset(std::move(none))->name(), "None");
+    // A keyset of an application with neither signature nor bundle
+    // identifier matches nothing, least of all the default keyset.
+    auto anonymous = model->createKeysetWithNameSignatureAndBundleID("Anonymous", platform::kUnknownSignature, "");
+    EXPECT_EQ(model->replaceMatchingKeyset(std::move(anonymous))->name(), "Anonymous");
     EXPECT_EQ(names(), (std::vector<std::string> { "Default", "Sig 2", "Bundle 2" }));
 }
 
