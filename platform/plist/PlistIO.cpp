@@ -181,9 +181,13 @@ bool Converter::convert(plist_t node, Plist& out, int depth)
         return true;
     }
     case PLIST_DATE: {
+        // libplist gives whole seconds truncated toward zero and the
+        // fraction without its sign, so a date before 2001 takes the
+        // fraction away. (Within the second before 2001 the sign is lost.)
         std::int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        out = Plist::date(double(sec) + double(usec) / 1e6);
+        const double fraction = double(usec) / 1e6;
+        out = Plist::date(sec < 0 ? double(sec) - fraction : double(sec) + fraction);
         return true;
     }
     case PLIST_DATA: {

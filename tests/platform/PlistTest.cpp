@@ -267,6 +267,7 @@ TEST(PlistBinary, ReadsWhatLibplistWrites)
     plist_dict_set_item(root, "flag", plist_new_bool(1));
     plist_dict_set_item(root, "bytes", plist_new_data("\x01\x02\x03", 3));
     plist_dict_set_item(root, "date", plist_new_date(1000, 500000));
+    plist_dict_set_item(root, "date before 2001", plist_new_date(-3600, -750000));
     plist_dict_set_item(root, "ref", plist_new_uid(7));
     plist_t list = plist_new_array();
     plist_array_append_item(list, plist_new_uint(1));
@@ -283,6 +284,7 @@ TEST(PlistBinary, ReadsWhatLibplistWrites)
     EXPECT_EQ(d.boolean("flag"), true);
     EXPECT_EQ(*d.data("bytes"), (platform::PlistData { 1, 2, 3 }));
     EXPECT_EQ(d.find("date")->asDate(), 1000.5);
+    EXPECT_EQ(d.find("date before 2001")->asDate(), -3600.75);
     EXPECT_EQ(d.dictionary("ref")->number<int>("CF$UID"), 7);
     ASSERT_EQ(d.array("list")->size(), 2u);
     EXPECT_TRUE((*d.array("list"))[1].isDictionary());
