@@ -182,8 +182,9 @@ std::vector<pid_t> processesRunning(const std::string& executable)
 }
 
 // Starts the program detached from this process (its own session, no
-// terminal, standard streams on /dev/null) and reaps the go-between, so no
-// zombie is left behind.
+// terminal, standard streams on /dev/null, no signal blocked or ignored:
+// a mask survives exec, and a blocked SIGTERM would keep disable() from
+// stopping the program) and reaps the go-between, so no zombie is left.
 bool startDetached(const std::string& executable)
 {
     std::vector<char> path(executable.begin(), executable.end());
@@ -196,6 +197,11 @@ bool startDetached(const std::string& executable)
         setsid();
         if (fork() != 0)
             _exit(0);
+        for (int signal = 1; signal < NSIG; ++signal)
+            std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         int null = ::open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);

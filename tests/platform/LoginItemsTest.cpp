@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <dirent.h>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +28,16 @@ bool isRunning(const std::string& path)
             return true;
     }
     return false;
+}
+
+// Ends the processes of `path` that a failed test left behind.
+void killRunning(const std::string& path)
+{
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path() / "exe", ec) == path)
+            kill(std::stoi(e.path().filename().string()), SIGKILL);
+    }
 }
 
 // A bundle X.app whose executable is the idle test program.
@@ -128,6 +140,29 @@ TEST(LoginItems, AutostartEntryQuotesAnyPathAndName)
     EXPECT_EQ(entryValue(text, "Name", false), "Odd $x \"q\" `c` \\ 100%") << text;
     ASSERT_TRUE(setEnabled(id, false));
     EXPECT_TRUE(tests::waitUntil([&] { return !isRunning(exe); }));
+}
+
+// A program that blocks signals for its own use (as one that waits for
+// SIGTERM on its run loop does) starts login items with none blocked, so
+// that disabling can stop them.
+TEST(LoginItems, StartedProgramBlocksNoSignalsOfTheStarter)
+{
+    const std::string id = "com.example.masked";
+    std::string bundle = makeBundle("Masked", id);
+    std::string exe = fs::canonical(bundle + "/Contents/Linux/helper");
+    sigset_t term, previous;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &previous), 0);
+    const bool enabled = enableBundleAt(bundle);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_TRUE(enabled);
+    ASSERT_TRUE(tests::waitUntil([&] { return isRunning(exe); }));
+    ASSERT_TRUE(setEnabled(id, false));
+    const bool stopped = tests::waitUntil([&] { return !isRunning(exe); });
+    EXPECT_TRUE(stopped) << "SIGTERM reached the started program";
+    if (!stopped)
+        killRunning(exe);
 }
 
 TEST(LoginItems, RefusesIdentifiersThatAreNoFileNameAndUnknownBundles)
