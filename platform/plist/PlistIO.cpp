@@ -4,6 +4,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -240,14 +241,14 @@ Expected<Plist> parse(std::span<const std::uint8_t> bytes)
         plist_from_bin(text.data(), length, &root);
         return convertTree(root, "binary");
     }
-    std::vector<std::size_t> blanks;
+    std::vector<ByteRange> blanks;
     if (auto refusal = checkXmlBeforeParse(text, blanks))
         return Error { *refusal };
     std::string patched;
     if (!blanks.empty()) {
         patched.assign(text);
-        for (std::size_t at : blanks)
-            patched[at] = ' ';
+        for (const ByteRange& r : blanks)
+            std::fill(patched.begin() + std::ptrdiff_t(r.begin), patched.begin() + std::ptrdiff_t(r.end), ' ');
         text = patched;
     }
     plist_from_xml(text.data(), length, &root);

@@ -83,11 +83,12 @@ std::optional<std::string> skipMarkup(std::string_view text, std::size_t& i)
 // The body of an <integer> element that starts at `at`. The parser
 // underneath reads a leading zero as octal and wraps values that do not fit
 // 64 bits; the platform reads decimal and refuses what does not fit. So the
-// positions of a decimal's sign and leading zeros go to `blanks` (spaces
-// there make the parser read the same number as decimal), and a decimal
+// bytes of a decimal's leading zeros (and a '+' before them) go to `blanks`
+// as one range (spaces there make the parser read the same number as
+// decimal), and a decimal
 // outside the signed and unsigned 64-bit ranges is refused. Other text
 // (hexadecimal, entities, damage) is left to the parser.
-std::optional<std::string> checkInteger(std::string_view text, std::size_t at, std::vector<std::size_t>& blanks)
+std::optional<std::string> checkInteger(std::string_view text, std::size_t at, std::vector<ByteRange>& blanks)
 {
     const std::size_t end = std::min(text.find('<', at), text.size());
     std::size_t i = at;
@@ -115,18 +116,14 @@ std::optional<std::string> checkInteger(std::string_view text, std::size_t at, s
         return std::nullopt;
     if (negative && magnitude > std::uint64_t(INT64_MAX) + 1)
         return std::string("XML property list refused: an integer does not fit 64 bits");
-    if (first > i) {
-        if (text[sign] == '+')
-            blanks.push_back(sign);
-        for (std::size_t z = i; z < first; ++z)
-            blanks.push_back(z);
-    }
+    if (first > i)
+        blanks.push_back({ text[sign] == '+' ? sign : i, first });
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vector<std::size_t>& blanks)
+std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vector<ByteRange>& blanks)
 {
     constexpr auto npos = std::string_view::npos;
     std::array<Container, kMaxDepth> open {};

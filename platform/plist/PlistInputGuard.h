@@ -20,10 +20,16 @@
 
 namespace platform::plist {
 
+// Bytes [begin, end) of the input.
+struct ByteRange {
+    std::size_t begin;
+    std::size_t end;
+};
+
 // Why the input is refused, or nothing when it may be parsed. For XML also
-// the offsets of the bytes to replace by spaces before parsing, so that
-// every decimal integer reads as decimal.
-std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vector<std::size_t>& blanks);
+// the ranges of bytes to replace by spaces before parsing, so that every
+// decimal integer reads as decimal.
+std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vector<ByteRange>& blanks);
 std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> bytes);
 
 } // namespace platform::plist

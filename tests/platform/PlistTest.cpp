@@ -125,9 +125,10 @@ TEST(PlistXml, ReadsFilesOfOtherWriters)
 TEST(PlistXml, IntegersReadAsDecimalAndOutOfRangeIsRefused)
 {
     const struct {
-        const char* text;
+        std::string text;
         std::optional<std::int64_t> value; // nothing: refused
     } cases[] = {
+        { std::string(100000, '0') + "5", 5 },
         { "010", 10 },
         { "08", 8 },
         { "-010", -10 },
@@ -148,11 +149,11 @@ TEST(PlistXml, IntegersReadAsDecimalAndOutOfRangeIsRefused)
             + "</integer></array></plist>";
         const auto read = platform::plist::parse(text);
         if (!c.value) {
-            EXPECT_FALSE(read) << c.text;
+            EXPECT_FALSE(read) << c.text.substr(0, 40);
             continue;
         }
-        ASSERT_TRUE(read) << c.text << ": " << read.error();
-        EXPECT_EQ(read->asArray()->at(0).number<std::int64_t>(), c.value) << c.text;
+        ASSERT_TRUE(read) << c.text.substr(0, 40) << ": " << read.error();
+        EXPECT_EQ(read->asArray()->at(0).number<std::int64_t>(), c.value) << c.text.substr(0, 40);
     }
 }
 
