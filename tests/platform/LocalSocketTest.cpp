@@ -2,12 +2,12 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/runloop/RunLoop.h"
+#include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -36,18 +36,6 @@ Bytes frameOf(const Bytes& payload)
     return out;
 }
 
-// Runs the loop until `done` holds or a generous deadline passes.
-template <class Predicate>
-bool runUntil(RunLoop& loop, Predicate done, std::chrono::seconds limit = std::chrono::seconds(10))
-{
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        loop.runInMode(RunLoopMode::Default, 0.05, RunLoop::ReturnAfterSource::Yes);
-    }
-    return true;
-}
 
 std::string portsFolder()
 {
@@ -186,7 +174,7 @@ TEST_F(LocalSocketTest, FramesWrittenInPiecesArriveWholeAndInOrder)
         ASSERT_GT(::write((*client)->fd(), stream.data() + at, std::min<std::size_t>(5, stream.size() - at)), 0);
         loop.runInMode(RunLoopMode::Default, 0, RunLoop::ReturnAfterSource::Yes);
     }
-    ASSERT_TRUE(runUntil(loop, [&] { return received.size() == 2; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return received.size() == 2; }));
     EXPECT_EQ(received[0], (Bytes { 1, 2, 3 }));
     EXPECT_EQ(received[1], Bytes(300, 7));
 }
@@ -203,10 +191,10 @@ TEST_F(LocalSocketTest, LargeFramesGoBothWays)
         big[i] = std::uint8_t(i * 31);
     ASSERT_TRUE((*client)->sendFrame(big));
     ASSERT_TRUE((*client)->sendFrame(Bytes { 42 }));
-    ASSERT_TRUE(runUntil(loop, [&] { return received.size() == 2; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return received.size() == 2; }));
     EXPECT_TRUE(received[0] == big);
     ASSERT_TRUE(accepted[0]->sendFrame(big));
-    ASSERT_TRUE(runUntil(loop, [&] { return back.size() == 1; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return back.size() == 1; }));
     EXPECT_TRUE(back[0] == big);
 }
 
@@ -218,7 +206,7 @@ TEST_F(LocalSocketTest, OversizeFrameClosesTheConnection)
     std::uint8_t header[kFrameHeaderBytes];
     encodeFrameHeader(std::uint32_t(kMaxFrameBytes + 1), header);
     ASSERT_EQ(::write((*client)->fd(), header, sizeof header), ssize_t(sizeof header));
-    ASSERT_TRUE(runUntil(loop, [&] { return closedWith >= 0; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return closedWith >= 0; }));
     EXPECT_EQ(closedWith, EMSGSIZE);
     EXPECT_TRUE(received.empty());
     // The client sees the end of the stream.
@@ -233,7 +221,7 @@ TEST_F(LocalSocketTest, PeerClosingIsReportedAfterItsLastFrames)
     ASSERT_TRUE(client.ok()) << client.error();
     ASSERT_TRUE((*client)->sendFrame(Bytes { 5 }));
     client->reset();
-    ASSERT_TRUE(runUntil(loop, [&] { return closedWith >= 0; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return closedWith >= 0; }));
     EXPECT_EQ(closedWith, 0);
     EXPECT_EQ(received, (std::vector<Bytes> { { 5 } }));
     EXPECT_FALSE(accepted[0]->isOpen());
@@ -244,7 +232,7 @@ TEST_F(LocalSocketTest, BlockingReadWaitsForItsFrameAndTimesOut)
     auto listener = listen();
     auto client = LocalConnection::connect(path);
     ASSERT_TRUE(client.ok()) << client.error();
-    ASSERT_TRUE(runUntil(loop, [&] { return accepted.size() == 1; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return accepted.size() == 1; }));
     Bytes frame;
     EXPECT_EQ((*client)->readFrameBefore(frame, absoluteTime() + 0.05), LocalConnection::IoStatus::TimedOut);
     ASSERT_TRUE(accepted[0]->sendFrame(Bytes { 1 }));
@@ -256,7 +244,7 @@ TEST_F(LocalSocketTest, BlockingReadWaitsForItsFrameAndTimesOut)
     EXPECT_EQ((*client)->writeFrameBefore(Bytes(10, 3), absoluteTime() + 10), LocalConnection::IoStatus::Ok);
     EXPECT_EQ((*client)->writeFrameBefore(Bytes(kMaxFrameBytes + 1), absoluteTime() + 10),
               LocalConnection::IoStatus::TooLarge);
-    ASSERT_TRUE(runUntil(loop, [&] { return received.size() == 1; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return received.size() == 1; }));
     EXPECT_EQ(received[0], Bytes(10, 3));
 }
 
@@ -298,12 +286,12 @@ TEST_F(LocalSocketTest, DestroyingFromInsideCallbacksIsSafe)
     ASSERT_TRUE(listener.ok());
     auto client = LocalConnection::connect(path);
     ASSERT_TRUE(client.ok());
-    ASSERT_TRUE(runUntil(loop, [&] { return server != nullptr; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return server != nullptr; }));
     int frames = 0;
     server->schedule(loop, RunLoopMode::Default, { [&](Bytes) { ++frames; server.reset(); }, {} });
     ASSERT_TRUE((*client)->sendFrame(Bytes { 1 }));
     ASSERT_TRUE((*client)->sendFrame(Bytes { 2 }));
-    ASSERT_TRUE(runUntil(loop, [&] { return server == nullptr; }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return server == nullptr; }));
     loop.runInMode(RunLoopMode::Default, 0.05);
     EXPECT_EQ(frames, 1);
 }
@@ -346,7 +334,7 @@ TEST_F(LocalSocketTest, AnotherUsersConnectionIsRefused)
     }
     ASSERT_GT(child, 0);
     int status = -1;
-    ASSERT_TRUE(runUntil(loop, [&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return waitpid(child, &status, WNOHANG) == child; }, 30.0));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
     EXPECT_TRUE(accepted.empty());
 

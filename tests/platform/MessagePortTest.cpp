@@ -4,12 +4,12 @@
 #include "platform/ipc/LocalSocket.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
+#include "tests/support/RunLoopWait.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -94,17 +94,8 @@ std::unique_ptr<RemoteMessagePort> openPort(const std::string& name, RemoteMessa
     return port ? std::move(*port) : nullptr;
 }
 
-template <class Predicate>
-bool runUntil(Predicate done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        RunLoop::current().runInMode(RunLoopMode::Default, 0.05, RunLoop::ReturnAfterSource::Yes);
-    }
-    return true;
-}
+// Runs this thread's loop until `done` holds or a generous deadline passes.
+bool runUntil(const std::function<bool()>& done) { return tests::waitFor(RunLoop::current(), done); }
 
 } // namespace
 

@@ -5,12 +5,12 @@
 #include "platform/midi/MidiServer.h"
 #include "platform/midi/MidiServerSocket.h"
 #include "platform/runloop/RunLoop.h"
+#include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <thread>
 
@@ -95,12 +95,7 @@ TEST(MidiClient, PacketListsStayInOrderWhileRequestsWait)
         lists.push_back(list);
     });
     ASSERT_EQ(input->connectSource(*a), kMidiNoError);
-    auto waitFor = [&](std::size_t n) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (lists.size() < n && std::chrono::steady_clock::now() < deadline)
-            loop.runInMode(RunLoopMode::Default, 0.01, RunLoop::ReturnAfterSource::Yes);
-        return lists.size() >= n;
-    };
+    auto waitFor = [&](std::size_t n) { return tests::waitFor(loop, [&] { return lists.size() >= n; }); };
     ASSERT_TRUE(waitFor(5));
     // Requests while lists stream in: what arrives meanwhile is held, then
     // delivered in order.

@@ -6,10 +6,10 @@
 #include "platform/midi/MidiServices.h"
 #include "platform/midi/MidiWire.h"
 #include "platform/runloop/RunLoop.h"
+#include "tests/support/RunLoopWait.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 using namespace platform;
 using namespace platform::midi;
@@ -17,17 +17,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-template <class Predicate>
-bool runUntil(Predicate done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        RunLoop::current().runInMode(RunLoopMode::Default, 0.05, RunLoop::ReturnAfterSource::Yes);
-    }
-    return true;
-}
+// Runs this thread's loop until `done` holds or a generous deadline passes.
+bool runUntil(const std::function<bool()>& done) { return tests::waitFor(RunLoop::current(), done); }
 
 // A raw client connection that records what the server sends back.
 struct RawClient {

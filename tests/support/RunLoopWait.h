@@ -2,7 +2,8 @@
 // generous real-time deadline passes, for tests that wait on sockets,
 // displays or other processes. The loop returns after each source it serves,
 // so `done` is checked as soon as anything has happened. Timers on a manual
-// clock do not need this: step them with RunLoop::runUntil.
+// clock do not need this: step them with RunLoop::runUntil. Without a loop
+// to serve, tests::waitUntil (ChildProcess.h) polls a condition alone.
 #pragma once
 
 #include <functional>
