@@ -87,6 +87,14 @@ protected:
             << "the server loads the plug-in";
     }
 
+    // The simulator, the surface address aimed at it, then the server.
+    void startLinkedServer(std::vector<std::string> environment = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(startSimulator());
+        writeSurfaceAddress("127.0.0.1", port);
+        ASSERT_NO_FATAL_FAILURE(startServer(std::move(environment)));
+    }
+
     // "online" or "offline" as vyr7k-midi lists the device; "" without it.
     static std::string deviceState()
     {
@@ -124,9 +132,7 @@ protected:
 
 TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
 {
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    writeSurfaceAddress("127.0.0.1", port);
-    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startLinkedServer());
 
     auto first = firstMessageOfNextConnection();
     ASSERT_TRUE(first);
@@ -148,9 +154,7 @@ TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
 
 TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
 {
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    writeSurfaceAddress("127.0.0.1", port);
-    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startLinkedServer());
     ASSERT_TRUE(deviceBecomes("online"));
 
     ChildProcess send({bin("vyr7k-midi"), "send", kPublicEntity, "903C7F"});
@@ -161,9 +165,7 @@ TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
 
 TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
 {
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    writeSurfaceAddress("127.0.0.1", port);
-    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startLinkedServer());
     ASSERT_TRUE(firstMessageOfNextConnection());
     ASSERT_TRUE(deviceBecomes("online"));
 
@@ -184,9 +186,7 @@ TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
 
 TEST_F(DriverPluginTest, ARestartedPlugInFindsItsDeviceAndConnectsAgain)
 {
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    writeSurfaceAddress("127.0.0.1", port);
-    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startLinkedServer());
     ASSERT_TRUE(firstMessageOfNextConnection());
     ASSERT_TRUE(deviceBecomes("online"));
 
@@ -237,9 +237,7 @@ TEST_F(DriverPluginTest, FrontApplicationActivationIsSeenWithSignatureAndBundleI
     ChildProcess desk({bin("vyr7k-fakedesk"), "--socket", socket, "serve", fixture});
     ASSERT_TRUE(desk.waitForPrefix("serving ", kPatience));
 
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    writeSurfaceAddress("127.0.0.1", port);
-    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_NO_FATAL_FAILURE(startLinkedServer({"VYR7K_DESKTOP=fake:" + socket}));
     EXPECT_TRUE(server->waitForLine([](const std::string& l) { return contains(l, "front application ???? org.example.cut"); },
                                     kPatience))
         << "the application in front at start";
