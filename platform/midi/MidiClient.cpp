@@ -126,14 +126,10 @@ MidiClient::~MidiClient() = default;
 
 Expected<std::unique_ptr<MidiClient>> MidiClient::create(std::string_view, RunLoop& loop, const std::string& socketPath)
 {
-    std::string path = socketPath;
-    if (path.empty()) {
-        auto standard = wire::serverSocketPath();
-        if (!standard)
-            return Error { standard.error() };
-        path = *standard;
-    }
-    auto connection = ipc::LocalConnection::connect(path);
+    auto path = wire::serverSocketPath(socketPath);
+    if (!path)
+        return Error { path.error() };
+    auto connection = ipc::LocalConnection::connect(*path);
     if (!connection)
         return Error { "no MIDI server: " + connection.error() };
     auto impl = std::make_unique<Impl>();

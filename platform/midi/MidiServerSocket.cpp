@@ -115,17 +115,13 @@ const std::string& MidiServerSocket::path() const { return impl_->listener->path
 
 Expected<std::unique_ptr<MidiServerSocket>> MidiServerSocket::listen(MidiServer& server, const std::string& path)
 {
-    std::string where = path;
-    if (where.empty()) {
-        auto standard = wire::serverSocketPath();
-        if (!standard)
-            return Error { standard.error() };
-        where = *standard;
-    }
+    auto where = wire::serverSocketPath(path);
+    if (!where)
+        return Error { where.error() };
     auto impl = std::make_unique<Impl>();
     impl->server = &server;
     Impl* d = impl.get();
-    auto listener = ipc::LocalListener::listen(where, server.driverIORunLoop(), RunLoopMode::Default,
+    auto listener = ipc::LocalListener::listen(*where, server.driverIORunLoop(), RunLoopMode::Default,
                                                [d](std::unique_ptr<ipc::LocalConnection> c) { d->accept(std::move(c)); });
     if (!listener)
         return Error { listener.error() };

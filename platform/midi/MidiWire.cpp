@@ -4,8 +4,10 @@
 
 namespace platform::midi::wire {
 
-Expected<std::string> serverSocketPath()
+Expected<std::string> serverSocketPath(const std::string& chosen)
 {
+    if (!chosen.empty())
+        return chosen;
     auto folder = ipc::privateRuntimeFolder();
     if (!folder)
         return folder;

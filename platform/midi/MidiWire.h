@@ -32,8 +32,9 @@ enum Kind : std::uint8_t {
     kPackets = 0x81,
 };
 
-// Where the server listens: the runtime folder's "midiserver" socket.
-Expected<std::string> serverSocketPath();
+// Where the server listens: `chosen` when given, else the runtime folder's
+// "midiserver" socket.
+Expected<std::string> serverSocketPath(const std::string& chosen = {});
 
 // Builds a message: the kind, then 32-bit fields, then `tail` bytes.
 std::vector<std::uint8_t> message(Kind kind, std::initializer_list<std::uint32_t> fields,
