@@ -3,9 +3,10 @@
 // through the main unit, identity and shuttle replies, and messages no
 // decoder takes. Reports messages per second.
 
-#include "driver/core/IrisyneTranslation.h"
 #include "driver/core/VYR7100Protocol.h"
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/IrisyneCodec.h"
+#include "driver/model/VYR7100Codec.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,12 @@
-// The main unit's side of the surface protocol: its link commands (identity
-// request and reply, host mode, shuttle request and reply, the HUI ping) and
-// the decoding of every message the main unit sends when it is touched.
+// The main unit's side of the surface link: its link commands (identity
+// request and reply, host mode, shuttle request and reply, the HUI ping).
+// The decoding of the main unit's input is its codec,
+// driver/model/VYR7100Codec.h.
 //
-// Main-unit input is controller messages on channel 16 (status 0xBF). The
-// decoders take the bytes of one message and treat them as hostile: a
-// message of another length or status is simply not theirs.
-//
-// All functions are pure.
+// The parsers take the bytes of one message and treat them as hostile: a
+// message of another length or start is simply not theirs. All functions
+// are pure.
 #pragma once
-
-#include "driver/core/SurfaceFraming.h"
 
 #include <array>
 #include <cstdint>
@@ -35,27 +32,6 @@ inline constexpr std::array<std::uint8_t, 6> VYR_7100_ShuttleReply = {0xF0, 0x15
 inline constexpr std::array<std::uint8_t, 3> kHUIActiveSensingCommand = {0x90, 0x00, 0x00};
 // The start of every system-exclusive message to or from the main unit.
 inline constexpr std::array<std::uint8_t, 3> kVYR7kSysexHeader = {0xF0, 0x15, 0x25};
-// The start of the press message of the main unit's other switches.
-inline constexpr std::array<std::uint8_t, 2> kMiscSwitchCtlrMsgHeader = {0xBF, 0x12};
-
-// Status byte of main-unit input: controller messages on channel 16.
-inline constexpr std::uint8_t kVYR7100InputStatus = 0xBF;
-// Other switches are numbered 0 to kMiscSwitchCount - 1.
-inline constexpr std::uint8_t kMiscSwitchCount = 62;
-
-// Decodes a main-unit input message (exactly three bytes, status 0xBF) into
-// group, control and value; the axis is 0. Nothing for any other message.
-[[nodiscard]] std::optional<SurfaceEvent> VYR7100MsgToGroupControlAndValue(std::span<const std::uint8_t> msg);
-
-// Channel-strip switch d (0-127): 32 strips in four banks of eight, each with
-// mute (group 16), solo (17), aux (18) and select (19) switches.
-[[nodiscard]] SurfaceControlAddress ChannelSwitchToGroupAndControl(std::uint8_t d);
-
-// Other switch d by the translation table; nothing for 30, 31 and d >= 62.
-[[nodiscard]] std::optional<SurfaceControlAddress> MiscSwitchToGroupAndControl(std::uint8_t d);
-
-// True when the lamp of other switch d responds to MIDI (false for d >= 62).
-[[nodiscard]] bool VYR7kSwitchRespondsToMIDI(std::uint8_t d);
 
 // True when the message is exactly the 5-byte identity request.
 [[nodiscard]] bool MessageIsVYR7100IDRequest(std::span<const std::uint8_t> msg);

@@ -1,6 +1,7 @@
 #include "driver/core/VYR7kEtherMIDIDriver.h"
 
 #include "driver/core/VYR7100Protocol.h"
+#include "driver/model/VYR7100Codec.h"
 #include "driver/core/VYR7kIOProcessor.h"
 
 #include <algorithm>

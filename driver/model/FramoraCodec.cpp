@@ -1,6 +1,6 @@
 #include "driver/model/FramoraCodec.h"
 
-#include "driver/model/CurrentPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "driver/model/VYR7kDisplayTextMessages.h"
 
 #include "driver/core/SurfaceFraming.h"
-#include "driver/model/CurrentPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7kSurfaceMessageTables.h"
 
 #include <algorithm>

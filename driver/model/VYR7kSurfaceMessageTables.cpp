@@ -1,6 +1,6 @@
 #include "driver/model/VYR7kSurfaceMessageTables.h"
 
-#include "driver/model/CurrentPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/FramoraCodec.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "driver/model/VYR7k_Driver_Constants.h"
 
-#include "driver/core/IrisyneTranslation.h"
-#include "driver/model/CurrentPeripheralStatus.h"
+#include "driver/model/IrisyneCodec.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7kDisplayTextMessages.h"
 #include "driver/model/WayvernCodec.h"
 

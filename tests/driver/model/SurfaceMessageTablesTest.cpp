@@ -1,7 +1,7 @@
 // The console's control message tables: lamp and ring messages, the
 // surface's own messages for hosts, and the invariants that hold for every
 // row under every attachment of the expander units.
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7k_Driver_Constants.h"
 #include "driver/model/VYR7kSurfaceMessageTables.h"
 

@@ -1,8 +1,8 @@
 // Text messages of the displays, byte for byte: LCD lines, LCD buttons and
 // the timecode display, the start-position form, and the reader of host text.
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7k_Driver_Constants.h"
-#include "tests/driver/BuiltMessage.h"
+#include "tests/driver/model/BuiltMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The colour-grading unit (Irisyne): translation of its input into group,
+// Codec of the colour-grading unit (Irisyne): its input decoded into group,
 // control, value and axis, and the templates of its trackball ring and
 // brightness messages.
 //

@@ -1,6 +1,6 @@
-#include "driver/core/IrisyneTranslation.h"
-#include "driver/core/VYR7100Protocol.h"
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/IrisyneCodec.h"
+#include "driver/model/VYR7100Codec.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct Case {
     std::optional<SurfaceEvent> event;
 };
 
-TEST(IrisyneTranslation, DecodesInputForEachAttachment)
+TEST(IrisyneCodec, DecodesInputForEachAttachment)
 {
     const Case cases[] = {
         {"B2 pressed through the main unit", 2, {0xB6, 0x00, 0x0A}, SurfaceEvent{10, 1, 1, 0}},
@@ -52,7 +52,7 @@ TEST(IrisyneTranslation, DecodesInputForEachAttachment)
     }
 }
 
-TEST(IrisyneTranslation, TablesNameEachControlOnce)
+TEST(IrisyneCodec, TablesNameEachControlOnce)
 {
     // Control counts of the unit's groups in the driver's layer.
     const std::map<std::uint32_t, std::uint32_t> sizes = {{3, 6}, {6, 8}, {9, 3}, {10, 3}, {11, 3}, {12, 3}};
@@ -75,7 +75,7 @@ TEST(IrisyneTranslation, TablesNameEachControlOnce)
     EXPECT_EQ(seen.size(), 14u + 6u + 3u + 6u) << "switches, encoders, rings and two axes of three trackballs";
 }
 
-TEST(IrisyneTranslation, DecodedThroughTheMainUnitOnlyByItsOwnDecoder)
+TEST(IrisyneCodec, DecodedThroughTheMainUnitOnlyByItsOwnDecoder)
 {
     // Through the main unit the unit's input is on channel 7, which the main
     // unit's decoder does not take.
@@ -84,7 +84,7 @@ TEST(IrisyneTranslation, DecodedThroughTheMainUnitOnlyByItsOwnDecoder)
     EXPECT_TRUE(VYRIrisyneMsgToGroupControlValueAndAxis(msg, VYR7kPeripheralStatus::kThroughMainUnit));
 }
 
-TEST(IrisyneTranslation, RingTemplatesAndComponentsFollowTheAttachment)
+TEST(IrisyneCodec, RingTemplatesAndComponentsFollowTheAttachment)
 {
     struct Variant {
         std::uint32_t status;
@@ -118,30 +118,6 @@ TEST(IrisyneTranslation, RingTemplatesAndComponentsFollowTheAttachment)
         EXPECT_EQ(brightness[components.commandIndex], kIrisyneBrightnessCommand);
         EXPECT_EQ(brightness[components.valueIndex + 1], 0xF7);
     }
-}
-
-TEST(VYR7kPeripheralStatus, NewestInstanceIsCurrentUntilDestroyed)
-{
-    EXPECT_EQ(VYR7kPeripheralStatus::Current(), nullptr);
-    {
-        VYR7kPeripheralStatus first;
-        EXPECT_EQ(VYR7kPeripheralStatus::Current(), &first);
-        EXPECT_EQ(first.IrisyneStatus() + first.FramoraStatus() + first.WayvernStatus(), 0u);
-        {
-            auto second = std::make_unique<VYR7kPeripheralStatus>(1, 2, 3);
-            EXPECT_EQ(VYR7kPeripheralStatus::Current(), second.get());
-            EXPECT_EQ(second->WayvernStatus(), 3u);
-            second->SetIrisyneStatus(2);
-            second->SetFramoraStatus(0);
-            second->SetWayvernStatus(1);
-            EXPECT_EQ(VYR7kPeripheralStatus::Current()->IrisyneStatus(), 2u);
-        }
-        EXPECT_EQ(VYR7kPeripheralStatus::Current(), nullptr) << "destroying the current instance leaves none";
-    }
-    auto older = std::make_unique<VYR7kPeripheralStatus>();
-    VYR7kPeripheralStatus newer(2, 0, 0);
-    older.reset();
-    EXPECT_EQ(VYR7kPeripheralStatus::Current(), &newer) << "an older instance going away keeps the newer one current";
 }
 
 } // namespace

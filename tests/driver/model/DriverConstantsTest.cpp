@@ -1,8 +1,8 @@
 // The hardware-constants object: registration, limits, touch-sense state and
 // the trackball ring colour and brightness messages of both trackball units.
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7k_Driver_Constants.h"
-#include "tests/driver/BuiltMessage.h"
+#include "tests/driver/model/BuiltMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Builders and readers of the expander units' system-exclusive and lamp
 // messages, byte for byte, for each attachment.
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/FramoraCodec.h"
 #include "driver/model/SpanloCodec.h"
 #include "driver/model/WayvernCodec.h"

@@ -3,7 +3,7 @@
 // with a generous limit.
 #include "driver/core/CSocketDevice.h"
 
-#include "LoopbackPeer.h"
+#include "tests/driver/core/LoopbackPeer.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"

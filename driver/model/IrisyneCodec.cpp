@@ -1,6 +1,6 @@
-#include "driver/core/IrisyneTranslation.h"
+#include "driver/model/IrisyneCodec.h"
 
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 
 #include <array>
 

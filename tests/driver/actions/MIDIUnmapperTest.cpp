@@ -1,7 +1,7 @@
 // Responders and the keyset unmapper: host MIDI becomes surface feedback.
 #include "driver/actions/QNL_Driver_MIDIResponder.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
-#include "tests/driver/DriverTestDoubles.h"
+#include "tests/driver/actions/DriverTestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/VYR7k_DriverStandardActions.h"
 #include "platform/plist/Plist.h"
-#include "tests/driver/DriverTestDoubles.h"
+#include "tests/driver/actions/DriverTestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,10 @@
 //
 // The attachment decides which status byte and system-exclusive header a
 // unit's messages carry, whether main-unit messages are decoded at all, how
-// the surface is identified and whether the keep-alive runs. Every codec
-// reads the statuses at the moment of use through Current(), so a change
-// applies to the next message.
+// the surface is identified and whether the keep-alive runs. Every codec,
+// builder and table reads the statuses at the moment of use, through
+// Current() or CurrentPeripheralStatuses(), so a change that the editor
+// sends applies to the next message.
 //
 // Lifetime: the model I/O processor owns the one instance as a member; the
 // newest instance is the current one until it is destroyed, after which
@@ -46,3 +47,13 @@ private:
     std::uint32_t framora_ = kAbsent;
     std::uint32_t wayvern_ = kAbsent;
 };
+
+// The three statuses as plain values, for builders that take them as input.
+struct PeripheralStatuses {
+    std::uint32_t irisyne = VYR7kPeripheralStatus::kAbsent;
+    std::uint32_t framora = VYR7kPeripheralStatus::kAbsent;
+    std::uint32_t wayvern = VYR7kPeripheralStatus::kAbsent;
+};
+
+// The current instance's statuses; every unit absent while there is none.
+[[nodiscard]] PeripheralStatuses CurrentPeripheralStatuses();

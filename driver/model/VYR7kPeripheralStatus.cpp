@@ -1,4 +1,4 @@
-#include "driver/core/VYR7kPeripheralStatus.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 
 namespace {
 
@@ -24,4 +24,12 @@ VYR7kPeripheralStatus::~VYR7kPeripheralStatus()
 VYR7kPeripheralStatus* VYR7kPeripheralStatus::Current()
 {
     return sSelf;
+}
+
+PeripheralStatuses CurrentPeripheralStatuses()
+{
+    const VYR7kPeripheralStatus* current = VYR7kPeripheralStatus::Current();
+    if (!current)
+        return {};
+    return {current->IrisyneStatus(), current->FramoraStatus(), current->WayvernStatus()};
 }

@@ -1,6 +1,6 @@
 // The termination queue and the mixin that enters objects in it.
 #include "driver/actions/QNL_NeedsTermination.h"
-#include "tests/driver/DriverTestDoubles.h"
+#include "tests/driver/actions/DriverTestDoubles.h"
 
 #include <gtest/gtest.h>
 

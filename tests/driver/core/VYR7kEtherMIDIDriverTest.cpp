@@ -3,7 +3,7 @@
 // clock; socket events are pumped until they show.
 #include "driver/core/VYR7kEtherMIDIDriver.h"
 
-#include "LoopbackPeer.h"
+#include "tests/driver/core/LoopbackPeer.h"
 
 #include "driver/core/QNL_IOProcessor.h"
 #include "platform/bundle/Bundle.h"
