@@ -1,5 +1,6 @@
 #include "platform/login/LoginItems.h"
 
+#include "platform/base/AtomicFile.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Paths.h"
 #include "platform/log/Log.h"
@@ -106,19 +107,6 @@ bool hasControlCharacters(std::string_view text)
             return true;
     }
     return false;
-}
-
-bool writeFileAtomic(const std::string& path, const std::string& text)
-{
-    std::string temp = path + ".tmp-" + std::to_string(getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
 }
 
 std::string readFile(const std::string& path)
@@ -233,7 +221,7 @@ bool enableBundle(Bundle& bundle)
     std::string text = "[Desktop Entry]\nType=Application\nName=" + entryString(shownName) + "\nExec=" + execValue(*exe)
         + "\nX-GNOME-Autostart-enabled=true\nX-VYR7k-BundleIdentifier=" + id + "\n" + std::string(kExecutableKey)
         + *exe + "\n";
-    if (!writeFileAtomic(file, text)) {
+    if (!platform::writeFileAtomic(file, text)) {
         log::error("login item %s: cannot write %s", id.c_str(), file.c_str());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/plist/PlistIO.h"
 
+#include "platform/base/AtomicFile.h"
 #include "platform/plist/PlistInputGuard.h"
 
 #include <plist/plist.h>
@@ -294,52 +295,9 @@ Expected<Plist> readFile(const std::string& path)
     return result;
 }
 
-namespace {
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
-
 bool writeFileAtomic(const std::string& path, const Plist& value, unsigned mode)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty())
-        return false;
-    // The temporary file sits in the same folder so that rename() replaces
-    // the old file in one step; readers see the old or the new file whole.
-    std::string temp = folder + "/." + name + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = fchmod(fd, mode & 07777) == 0 && writeAll(fd, toXml(value)) && fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    return platform::writeFileAtomic(path, toXml(value), mode);
 }
 
 } // namespace platform::plist

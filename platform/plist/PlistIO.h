@@ -1,7 +1,8 @@
 // Reading and writing property lists.
 //
-// Input may be hostile: size (1 GiB, binary 256 MiB) and nesting depth (64)
-// are checked before the parser sees the input, entity and DOCTYPE-internal
+// Input may be hostile: size (1 GiB, binary 256 MiB), nesting depth (64) and
+// the number of values (16 million) are checked before the parser sees the
+// input, entity and DOCTYPE-internal
 // declarations are refused, binary reference cycles and explosive sharing
 // are refused, and malformed input gives an error, never a crash.
 //
@@ -25,6 +26,10 @@ inline constexpr std::size_t kMaxInputBytes = std::size_t(1) << 30;
 // expand it, so its cap is lower.
 inline constexpr std::size_t kMaxBinaryInputBytes = std::size_t(256) << 20;
 inline constexpr int kMaxDepth = 64;
+// Values a document may expand to (containers and scalars, not keys; a
+// binary object counts each time a reference uses it), so that reading
+// costs in proportion to what the document really holds.
+inline constexpr std::uint64_t kMaxValues = 16'000'000;
 
 // XML or binary, told apart by content.
 Expected<Plist> parse(std::span<const std::uint8_t> bytes);
@@ -33,8 +38,8 @@ Expected<Plist> readFile(const std::string& path);
 
 std::string toXml(const Plist& value);
 
-// Writes XML atomically: temporary file beside `path`, fsync, rename.
-// `mode` is the new file's permission bits.
+// Writes XML atomically (see platform/base/AtomicFile.h). `mode` is the new
+// file's permission bits.
 [[nodiscard]] bool writeFileAtomic(const std::string& path, const Plist& value, unsigned mode = 0644);
 
 } // namespace platform::plist

@@ -47,6 +47,12 @@ bool nameIs(std::string_view text, std::size_t at, std::string_view name)
 
 enum class Container : char { Dictionary, Array };
 
+std::string tooManyValues(const char* format)
+{
+    return std::string(format) + " property list refused: it holds more than " + std::to_string(kMaxValues / 1000000)
+        + " million values";
+}
+
 // "<!" and "<?" constructs: comments, CDATA, DOCTYPE, processing
 // instructions. Moves `i` past the construct, or says why the text is refused.
 std::optional<std::string> skipMarkup(std::string_view text, std::size_t& i)
@@ -128,6 +134,7 @@ std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vecto
     constexpr auto npos = std::string_view::npos;
     std::array<Container, kMaxDepth> open {};
     int depth = 0;
+    std::uint64_t values = 0;
     std::size_t i = 0;
     while ((i = text.find('<', i)) != npos) {
         if (++i == text.size())
@@ -143,6 +150,10 @@ std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vecto
         // Only containers nest; every other tag is left to the parser. This
         // runs for every tag of the input, so it looks at one character first.
         const char first = nameStart < text.size() ? text[nameStart] : '\0';
+        // Every element opened is a value but for keys and the root.
+        if (!closing && !(first == 'k' && nameIs(text, nameStart, "key")) && !(first == 'p' && nameIs(text, nameStart, "plist"))
+            && ++values > kMaxValues)
+            return tooManyValues("XML");
         Container kind;
         std::string_view name;
         if (first == 'd' && nameIs(text, nameStart, "dict")) {
@@ -306,6 +317,7 @@ struct Frame {
     std::uint64_t next = 0;
     std::uint8_t height = 0;
     std::uint32_t cost = 1;
+    std::uint32_t values = 1;
 };
 
 } // namespace
@@ -325,6 +337,7 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
     std::vector<Visit> state(n, Visit::New);
     std::vector<std::uint8_t> height(n, 0);
     std::vector<std::uint32_t> cost(n, 0);
+    std::vector<std::uint32_t> values(n, 0); // the values an object expands to, keys aside
     std::vector<Frame> stack;
 
     // Scalars finish at once; containers are pushed.
@@ -335,6 +348,7 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
         if (!o.container) {
             state[index] = Visit::Done;
             cost[index] = static_cast<std::uint32_t>(std::min<std::uint64_t>(costCap, 1 + o.payload));
+            values[index] = 1;
             return std::nullopt;
         }
         if (stack.size() == kMaxDepth)
@@ -344,7 +358,7 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
         return std::nullopt;
     };
     // Adds a finished child to the container on top of the stack.
-    const auto absorb = [&](std::uint64_t child) -> std::optional<std::string> {
+    const auto absorb = [&](std::uint64_t child, bool isKey) -> std::optional<std::string> {
         Frame& f = stack.back();
         if (stack.size() + height[child] > kMaxDepth)
             return "binary property list nested deeper than " + std::to_string(kMaxDepth) + " levels";
@@ -353,6 +367,12 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
         if (sum >= costCap)
             return std::string("binary property list refused: its references expand out of proportion to the file");
         f.cost = static_cast<std::uint32_t>(sum);
+        if (!isKey) {
+            const std::uint64_t expanded = std::uint64_t(f.values) + values[child];
+            if (expanded > kMaxValues)
+                return tooManyValues("binary");
+            f.values = static_cast<std::uint32_t>(expanded);
+        }
         return std::nullopt;
     };
 
@@ -366,8 +386,9 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
             state[done.index] = Visit::Done;
             height[done.index] = static_cast<std::uint8_t>(done.height + 1);
             cost[done.index] = done.cost;
+            values[done.index] = done.values;
             if (!stack.empty()) {
-                if (auto refusal = absorb(done.index))
+                if (auto refusal = absorb(done.index, false))
                     return refusal;
             }
             continue;
@@ -390,7 +411,7 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
             if (state[child] == Visit::Active)
                 continue;
         }
-        if (auto refusal = absorb(child))
+        if (auto refusal = absorb(child, isKey))
             return refusal;
     }
     return std::nullopt;

@@ -39,20 +39,42 @@ private:
     std::string& out_;
 };
 
+// Length of the character at text[i] that XML 1.0 cannot hold, or 0: the
+// control characters other than tab, newline and carriage return, and the
+// non-characters U+FFFE and U+FFFF.
+std::size_t unwritableAt(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+    if (c == 0xEF && text.size() - i >= 3 && text[i + 1] == '\xBF' && (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
+        return 3;
+    return 0;
+}
+
+// Escapes markup and leaves out what XML cannot hold, so that every
+// document written reads back as written. A carriage return is written as
+// a character reference, because a reader turns a raw one into a newline.
 void XmlWriter::escaped(std::string_view text)
 {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view entity;
+        std::size_t length = 1;
         switch (text[i]) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
-        default: continue;
+        case '\r': entity = "&#13;"; break;
+        default:
+            length = unwritableAt(text, i);
+            if (length == 0)
+                continue;
         }
         out_.append(text.substr(start, i - start));
         out_.append(entity);
-        start = i + 1;
+        start = i + length;
+        i = start - 1;
     }
     out_.append(text.substr(start));
 }

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +123,33 @@ TEST(PlistXml, ReadsFilesOfOtherWriters)
     EXPECT_EQ(read->asDictionary()->number<std::uint32_t>("i"), 4294967295u);
     EXPECT_EQ(*read->asDictionary()->string("s"), "<A&");
     EXPECT_EQ(*read->asDictionary()->string("c"), "<dict>");
+}
+
+// What XML 1.0 cannot hold is left out of strings and keys, so a document
+// reads back as written and a second round trip gives the same bytes.
+TEST(PlistXml, CharactersXmlCannotHoldAreLeftOutAndRoundTripsAreStable)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::string readBack;
+    } cases[] = {
+        { "M\xC3\xA9\0lange"s, "M\xC3\xA9lange" },
+        { "\x01\x08\x0B\x0C\x1F"s, "" },
+        { "tab\tnewline\ncarriage return\r\n"s, "tab\tnewline\ncarriage return\r\n" },
+        { "non-characters \xEF\xBF\xBE\xEF\xBF\xBF kept \xEF\xBF\xBD\x7F"s, "non-characters  kept \xEF\xBF\xBD\x7F" },
+    };
+    for (const auto& c : cases) {
+        PlistDictionary d;
+        d.set("string", Plist::string(c.text));
+        d.set("key " + c.text, Plist::boolean(true));
+        const std::string first = platform::plist::toXml(Plist(std::move(d)));
+        const auto read = platform::plist::parse(first);
+        ASSERT_TRUE(read) << c.readBack << ": " << read.error();
+        EXPECT_EQ(*read->asDictionary()->string("string"), c.readBack);
+        EXPECT_EQ(read->asDictionary()->boolean("key " + c.readBack), true) << c.readBack;
+        EXPECT_EQ(platform::plist::toXml(*read), first) << "a second round trip changes " << c.readBack;
+    }
 }
 
 // Integers read as decimal whatever their leading zeros, and a value that
@@ -254,8 +286,8 @@ std::string handMadeBinary(const std::vector<std::string>& objects, std::uint8_t
     trailer[7] = 1;
     trailer[15] = static_cast<char>(objects.size());
     trailer[23] = static_cast<char>(top);
-    trailer[30] = static_cast<char>(tableAt >> 8);
-    trailer[31] = static_cast<char>(tableAt & 0xff);
+    for (int i = 0; i < 8; ++i)
+        trailer[24 + i] = static_cast<char>(tableAt >> (56 - 8 * i));
     return out + trailer;
 }
 
@@ -367,6 +399,36 @@ TEST(PlistBinary, RepeatedKeysKeepTheirFirstPlaceAndTakeTheLastValue)
     }
 }
 
+// More values than the cap is refused by the scan, before anything is
+// built: a few bytes a value, or one byte a reference to a shared object.
+TEST(PlistValues, DocumentsOfMoreValuesThanTheCapAreRefusedBeforeParsing)
+{
+    const auto values = static_cast<std::size_t>(platform::plist::kMaxValues);
+    std::string xml = "<plist version=\"1.0\"><array>";
+    xml.reserve(xml.size() + 7 * values + 32);
+    for (std::size_t i = 0; i < values; ++i)
+        xml += "<true/>";
+    xml += "</array></plist>";
+
+    // Object 0 is true; object 1 an array referring to it again and again.
+    std::string array = "\xAF\x12";
+    for (int shift = 24; shift >= 0; shift -= 8)
+        array += static_cast<char>(values >> shift);
+    array.append(values, '\0');
+    const std::string binary = handMadeBinary({ "\x09", array }, 1);
+
+    for (const std::string* document : { static_cast<const std::string*>(&xml), &binary }) {
+        const auto read = platform::plist::parse(*document);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error().find("more than 16 million values"), std::string::npos) << read.error();
+    }
+    // The same shapes a little smaller read.
+    EXPECT_TRUE(platform::plist::parse(repeated("<true/>", 1000).insert(0, "<plist><array>") + "</array></plist>"));
+    const auto shared = platform::plist::parse(handMadeBinary({ "\x09", std::string("\xA3\0\0\0", 4) }, 1));
+    ASSERT_TRUE(shared) << shared.error();
+    EXPECT_EQ(shared->asArray()->size(), 3u);
+}
+
 // Seeded random damage to valid files: each result is a value or an error,
 // never a crash or an abort inside the parser.
 TEST(PlistFuzz, DamagedFilesNeverCrash)
@@ -409,6 +471,46 @@ TEST(PlistFile, WriteAtomicThenReadFile)
     ASSERT_EQ(mkfifo((path + ".fifo").c_str(), 0600), 0);
     EXPECT_FALSE(platform::plist::readFile(path + ".fifo")) << "a FIFO is refused without waiting for a writer";
     EXPECT_FALSE(platform::plist::writeFileAtomic(path + ".missing/x.plist", everyKind()));
+}
+
+// A writer killed midway leaves its temporary file behind; the next write of
+// the same file removes those whose writer is gone or that are old, and
+// leaves a live writer's and other files' alone.
+TEST(PlistFile, AtomicWriteRemovesAbandonedTemporaryFiles)
+{
+    const std::string folder = std::string(std::getenv("HOME")) + "/temporaries";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string live = std::to_string(getppid());
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        { ".t.plist." + std::to_string(gone) + ".aB3dE9", false, true },
+        { ".t.plist." + live + ".aB3dE9", false, false },
+        { ".t.plist." + live + ".xY7zQ1", true, true },
+        { ".t.plist.aB3dE9", true, true },
+        { ".t.plist.xY7zQ1", false, false },
+        { ".t.plist.bak." + std::to_string(gone) + ".aB3dE9", true, false },
+        { ".other.plist." + std::to_string(gone) + ".aB3dE9", true, false },
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        std::fclose(std::fopen(path.c_str(), "w"));
+        if (c.old) {
+            const timespec times[2] = { { std::time(nullptr) - 120, 0 }, { std::time(nullptr) - 120, 0 } };
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+    }
+    ASSERT_TRUE(platform::plist::writeFileAtomic(folder + "/t.plist", everyKind()));
+    for (const auto& c : cases) {
+        struct stat st {};
+        EXPECT_EQ(stat((folder + "/" + c.name).c_str(), &st) != 0, c.removed) << c.name;
+    }
 }
 
 } // namespace

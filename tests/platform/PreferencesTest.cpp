@@ -89,6 +89,16 @@ TEST(Preferences, CrashDuringWriteLeavesTheOldFileIntact)
     old.set("QNLModelData", Plist::string("new"));
     ASSERT_TRUE(Preferences::writeDomain(kDomain, old));
     EXPECT_EQ(*Preferences::readDomain(kDomain).string("QNLModelData"), "new");
+    // ...and removes it, as its writer no longer runs.
+    std::vector<std::string> files;
+    DIR* dir = opendir(Preferences::folder().c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* e = readdir(dir)) {
+        if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+            files.push_back(e->d_name);
+    }
+    closedir(dir);
+    EXPECT_EQ(files, std::vector<std::string> { std::string(kDomain) + ".plist" });
 }
 
 TEST(Preferences, UnsafeDomainNamesAreRefused)
