@@ -26,7 +26,9 @@ function(vyr7k_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vyr7k-test-support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "VYR7K_BUILD_DIR=${CMAKE_BINARY_DIR};VYR7K_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    # One variable per property: the discovery script splits a list value.
+    PROPERTIES ENVIRONMENT "VYR7K_BUILD_DIR=${CMAKE_BINARY_DIR}"
+               ENVIRONMENT_MODIFICATION "VYR7K_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # vyr7k_add_subfolders() - adds every subfolder of the current folder that

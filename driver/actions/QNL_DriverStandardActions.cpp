@@ -1,6 +1,7 @@
 #include "driver/actions/QNL_DriverStandardActions.h"
 
 #include "driver/actions/QNL_DriverAction.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 namespace {
@@ -98,12 +99,12 @@ void QNL_DriverStandardActions::setActionCreator(QNL_DriverStandardActions* fact
 
 std::optional<std::int32_t> QNL_DriverStandardActions::actionTypeCode(const platform::PlistDictionary& dictionary)
 {
-    return dictionary.number<std::int32_t>("QNLActnType");
+    return dictionary.number<std::int32_t>(archive_keys::action::kType);
 }
 
 std::optional<std::int32_t> QNL_DriverStandardActions::mode(const platform::PlistDictionary& dictionary)
 {
-    return dictionary.number<std::int32_t>("Mode");
+    return dictionary.number<std::int32_t>(archive_keys::built_in_action::kMode);
 }
 
 std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::CreateActionFromArchive(

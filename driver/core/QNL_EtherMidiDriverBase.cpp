@@ -1,6 +1,7 @@
 #include "driver/core/QNL_EtherMidiDriverBase.h"
 
 #include "driver/core/QNL_IOProcessor.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/midi/MidiServices.h"
 #include "platform/prefs/Preferences.h"
@@ -10,15 +11,11 @@
 
 namespace {
 
-constexpr const char* kAddressKey = "QNLIPAdr";
-constexpr const char* kPortKey = "QNLEnetPrt";
-constexpr const char* kModelKey = "QNLModelData";
-
 // Both values of one place of the domain, when both convert.
 bool readPair(const platform::PlistDictionary& place, char* address, std::size_t capacity, std::uint32_t& port)
 {
-    const std::string* text = place.string(kAddressKey);
-    const auto number = place.number<std::int32_t>(kPortKey);
+    const std::string* text = place.string(archive_keys::preferences::kAddress);
+    const auto number = place.number<std::int32_t>(archive_keys::preferences::kEthernetPort);
     if (!text || !number || text->size() >= capacity || text->find('\0') != std::string::npos)
         return false;
     std::memcpy(address, text->c_str(), text->size() + 1);
@@ -49,7 +46,7 @@ void QNL_EtherMidiDriverBase::ReadAddressAndPort(const std::string& domain)
     const platform::PlistDictionary values = platform::Preferences::readDomain(domain);
     if (readPair(values, address_, sizeof address_, port_))
         return;
-    if (const platform::PlistDictionary* model = values.dictionary(kModelKey)) {
+    if (const platform::PlistDictionary* model = values.dictionary(archive_keys::preferences::kModelData)) {
         if (readPair(*model, address_, sizeof address_, port_))
             return;
     }

@@ -1,6 +1,7 @@
 #include "editor/model/QNLAction.h"
 
 #include "editor/model/QNLControl.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/log/Log.h"
 #include "platform/plist/Plist.h"
 
@@ -22,7 +23,7 @@ std::optional<std::string> QNLAction::editorTabID() const
 
 void QNLAction::writeTo(platform::PlistDictionary& archive) const
 {
-    archive.set(kActionTypeKey, platform::Plist::integer(actionType()));
+    archive.set(archive_keys::action::kType, platform::Plist::integer(actionType()));
 }
 
 void QNLAction::setOwningControl(QNLControl* control) { owningControl_ = weakHandleTo(control); }

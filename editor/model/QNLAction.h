@@ -36,8 +36,6 @@ namespace editor {
 
 class QNLControl;
 
-inline constexpr const char* kActionTypeKey = "QNLActnType";
-
 class QNLAction {
 public:
     virtual ~QNLAction();

@@ -2,6 +2,7 @@
 
 #include "editor/model/ActionTypeCodes.h"
 #include "editor/model/QNLDisplayAction.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 #include <array>
@@ -12,17 +13,6 @@ namespace {
 
 using platform::Plist;
 using platform::PlistDictionary;
-
-constexpr const char* kSequenceKey = "QNLKeySeq";
-constexpr const char* kGroupIndexKey = "QNLCmdGrpIdx";
-constexpr const char* kCommandIndexKey = "QNLCmdIdx";
-// The library's keys, which the archive shares.
-constexpr const char* kGroupNameKey = "GroupName";
-constexpr const char* kCommandNameKey = "CommandName";
-constexpr const char* kModeKey = "Mode";
-constexpr const char* kProcedureKey = "Proc";
-constexpr const char* kKeyCodeKey = "KeyCode";
-constexpr const char* kModifiersKey = "Modifiers";
 
 std::optional<std::string> optionalString(const PlistDictionary& dict, const char* key)
 {
@@ -67,14 +57,15 @@ constexpr std::array kModifierWords = {
 BuiltInCommand commandFromEntry(const PlistDictionary& group, const PlistDictionary& entry)
 {
     BuiltInCommand command;
-    command.commandGroupName = optionalString(group, kGroupNameKey);
-    command.commandName = optionalString(entry, kCommandNameKey);
-    command.mode = entry.number<std::int64_t>(kModeKey).value_or(0);
+    command.commandGroupName = optionalString(group, archive_keys::built_in_action::kGroupName);
+    command.commandName = optionalString(entry, archive_keys::built_in_action::kCommandName);
+    command.mode = entry.number<std::int64_t>(archive_keys::built_in_action::kMode).value_or(0);
     if (command.mode != 0) {
-        command.procedure = entry.number<std::int32_t>(kProcedureKey).value_or(0);
+        command.procedure = entry.number<std::int32_t>(archive_keys::built_in_action::kProcedure).value_or(0);
     } else {
-        command.keyCode = static_cast<std::uint16_t>(entry.number<std::int64_t>(kKeyCodeKey).value_or(0) & 0xFFFF);
-        const std::string* modifiers = entry.string(kModifiersKey);
+        const std::int64_t keyCode = entry.number<std::int64_t>(archive_keys::built_in_action::kKeyCode).value_or(0);
+        command.keyCode = static_cast<std::uint16_t>(keyCode & 0xFFFF);
+        const std::string* modifiers = entry.string(archive_keys::built_in_action::kModifiers);
         command.modifierFlags = modifiers ? parseModifierString(*modifiers) : 0;
     }
     return command;
@@ -100,28 +91,28 @@ std::optional<std::string> QNLBuiltInAction::actionDescriptor() const
 void QNLBuiltInAction::writeTo(PlistDictionary& archive) const
 {
     QNLKeySequenceAction::writeTo(archive);
-    archive.set(kSequenceKey, archiveKeySequence(sequence_));
-    archive.set(kGroupIndexKey, Plist::integer(commandGroupIndex_));
-    archive.set(kCommandIndexKey, Plist::integer(commandIndex_));
+    archive.set(archive_keys::common::kKeySequence, archiveKeySequence(sequence_));
+    archive.set(archive_keys::built_in_action::kGroupIndex, Plist::integer(commandGroupIndex_));
+    archive.set(archive_keys::built_in_action::kCommandIndex, Plist::integer(commandIndex_));
     if (commandGroupName_)
-        archive.set(kGroupNameKey, Plist::string(*commandGroupName_));
+        archive.set(archive_keys::built_in_action::kGroupName, Plist::string(*commandGroupName_));
     if (commandName_)
-        archive.set(kCommandNameKey, Plist::string(*commandName_));
+        archive.set(archive_keys::built_in_action::kCommandName, Plist::string(*commandName_));
     // The archive keeps the low 32 bits of the mode.
-    archive.set(kModeKey, Plist::integer(static_cast<std::int32_t>(mode_)));
-    archive.set(kProcedureKey, Plist::integer(procedure_));
+    archive.set(archive_keys::built_in_action::kMode, Plist::integer(static_cast<std::int32_t>(mode_)));
+    archive.set(archive_keys::built_in_action::kProcedure, Plist::integer(procedure_));
 }
 
 void QNLBuiltInAction::readArchive(const PlistDictionary& archive)
 {
     QNLKeySequenceAction::readArchive(archive);
-    sequence_ = unarchiveKeySequence(archive.find(kSequenceKey));
-    commandGroupIndex_ = archive.number<std::int32_t>(kGroupIndexKey).value_or(0);
-    commandIndex_ = archive.number<std::int32_t>(kCommandIndexKey).value_or(0);
-    commandGroupName_ = optionalString(archive, kGroupNameKey);
-    commandName_ = optionalString(archive, kCommandNameKey);
-    mode_ = archive.number<std::int32_t>(kModeKey).value_or(0);
-    procedure_ = archive.number<std::int32_t>(kProcedureKey).value_or(0);
+    sequence_ = unarchiveKeySequence(archive.find(archive_keys::common::kKeySequence));
+    commandGroupIndex_ = archive.number<std::int32_t>(archive_keys::built_in_action::kGroupIndex).value_or(0);
+    commandIndex_ = archive.number<std::int32_t>(archive_keys::built_in_action::kCommandIndex).value_or(0);
+    commandGroupName_ = optionalString(archive, archive_keys::built_in_action::kGroupName);
+    commandName_ = optionalString(archive, archive_keys::built_in_action::kCommandName);
+    mode_ = archive.number<std::int32_t>(archive_keys::built_in_action::kMode).value_or(0);
+    procedure_ = archive.number<std::int32_t>(archive_keys::built_in_action::kProcedure).value_or(0);
 }
 
 std::unique_ptr<QNLBuiltInAction> createBuiltInAction(std::int32_t actionType, QNLControl* control,

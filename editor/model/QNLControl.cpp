@@ -4,6 +4,7 @@
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLLayer.h"
 #include "editor/model/QNLStandardActionTypes.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/log/Log.h"
 #include "platform/plist/Plist.h"
 
@@ -15,18 +16,6 @@ namespace {
 
 using platform::Plist;
 using platform::PlistDictionary;
-
-constexpr const char* kNameKey = "QNLName";
-constexpr const char* kUserNameKey = "QNLUName";
-constexpr const char* kTypeKey = "QNLType";
-constexpr const char* kActionKey = "QNLAction";
-constexpr const char* kLatchKey = "QNLLatch";
-constexpr const char* kColorKey = "QNLColor";
-constexpr const char* kBrightnessKey = "QNLBrightness";
-constexpr const char* kOffColorKey = "QNLOffColor";
-constexpr const char* kJogSensitivityKey = "QNLJogSens";
-constexpr const char* kJoystickSensitivityKey = "QNLJoySens";
-constexpr const char* kButtonGroupKey = "QNLFRButtonGroup";
 
 using namespace action_type;
 
@@ -119,14 +108,14 @@ std::unique_ptr<QNLControl> QNLControl::createWithTypeAndName(std::int32_t type,
 std::unique_ptr<QNLControl> QNLControl::createWithArchive(const PlistDictionary& archive,
                                                           const ControlPlacement& placement)
 {
-    const std::string* name = archive.string(kNameKey);
-    auto control = createWithTypeAndName(archive.number<std::int32_t>(kTypeKey).value_or(0), name ? *name : "",
-                                         placement);
+    const std::string* name = archive.string(archive_keys::common::kName);
+    const std::int32_t type = archive.number<std::int32_t>(archive_keys::control::kType).value_or(0);
+    auto control = createWithTypeAndName(type, name ? *name : "", placement);
     if (!control)
         return nullptr;
-    if (const std::string* userName = archive.string(kUserNameKey))
+    if (const std::string* userName = archive.string(archive_keys::control::kUserName))
         control->userName_ = *userName;
-    if (const PlistDictionary* action = archive.dictionary(kActionKey))
+    if (const PlistDictionary* action = archive.dictionary(archive_keys::control::kAction))
         control->action_ = QNLStandardActionTypes::createActionFromArchiveAndControl(*action, control.get());
     control->readArchive(archive);
     return control;
@@ -184,13 +173,13 @@ std::int32_t QNLControl::actionModeToActionSubType(std::int32_t mode) const
 
 void QNLControl::writeTo(PlistDictionary& archive) const
 {
-    archive.set(kNameKey, Plist::string(name_));
-    archive.set(kUserNameKey, Plist::string(userName_));
-    archive.set(kTypeKey, int32Value(type_));
+    archive.set(archive_keys::common::kName, Plist::string(name_));
+    archive.set(archive_keys::control::kUserName, Plist::string(userName_));
+    archive.set(archive_keys::control::kType, int32Value(type_));
     if (action_) {
         PlistDictionary actionArchive;
         action_->writeTo(actionArchive);
-        archive.set(kActionKey, std::move(actionArchive));
+        archive.set(archive_keys::control::kAction, std::move(actionArchive));
     }
 }
 
@@ -214,14 +203,14 @@ bool QNLButtonControl::copyFromWithoutEmulation(const QNLControl& source)
 void QNLButtonControl::writeTo(PlistDictionary& archive) const
 {
     QNLControl::writeTo(archive);
-    archive.set(kLatchKey, int32Value(latched() ? 1 : 0));
+    archive.set(archive_keys::control::kLatch, int32Value(latched() ? 1 : 0));
 }
 
 void QNLButtonControl::readArchive(const PlistDictionary& archive)
 {
     QNLControl::readArchive(archive);
     // Any non-zero value latches, as the driver reads it.
-    setLatched(archive.boolean(kLatchKey).value_or(false));
+    setLatched(archive.boolean(archive_keys::control::kLatch).value_or(false));
 }
 
 QNLMultiColorButtonControl::QNLMultiColorButtonControl(std::int32_t type, std::string name,
@@ -243,15 +232,15 @@ bool QNLMultiColorButtonControl::copyFromWithoutEmulation(const QNLControl& sour
 void QNLMultiColorButtonControl::writeTo(PlistDictionary& archive) const
 {
     QNLButtonControl::writeTo(archive);
-    archive.set(kColorKey, int32Value(onColor_));
-    archive.set(kOffColorKey, int32Value(offColor_));
+    archive.set(archive_keys::control::kColor, int32Value(onColor_));
+    archive.set(archive_keys::control::kOffColor, int32Value(offColor_));
 }
 
 void QNLMultiColorButtonControl::readArchive(const PlistDictionary& archive)
 {
     QNLButtonControl::readArchive(archive);
-    onColor_ = archive.number<std::int32_t>(kColorKey).value_or(onColor_);
-    offColor_ = archive.number<std::int32_t>(kOffColorKey).value_or(offColor_);
+    onColor_ = archive.number<std::int32_t>(archive_keys::control::kColor).value_or(onColor_);
+    offColor_ = archive.number<std::int32_t>(archive_keys::control::kOffColor).value_or(offColor_);
 }
 
 QNLFramoraLCDButtonControl::QNLFramoraLCDButtonControl(std::int32_t type, std::string name,
@@ -271,14 +260,14 @@ bool QNLFramoraLCDButtonControl::copyFromWithoutEmulation(const QNLControl& sour
 void QNLFramoraLCDButtonControl::writeTo(PlistDictionary& archive) const
 {
     QNLMultiColorButtonControl::writeTo(archive);
-    archive.set(kButtonGroupKey, int32Value(buttonGroup_));
+    archive.set(archive_keys::common::kButtonGroup, int32Value(buttonGroup_));
 }
 
 void QNLFramoraLCDButtonControl::readArchive(const PlistDictionary& archive)
 {
     QNLMultiColorButtonControl::readArchive(archive);
     // A missing group reads as no group, as the driver reads it.
-    buttonGroup_ = archive.number<std::int32_t>(kButtonGroupKey).value_or(-1);
+    buttonGroup_ = archive.number<std::int32_t>(archive_keys::common::kButtonGroup).value_or(-1);
 }
 
 // --- continuous controls
@@ -318,15 +307,15 @@ bool QNL4WayControl::copyFromWithoutEmulation(const QNLControl& source)
 void QNL4WayControl::writeTo(PlistDictionary& archive) const
 {
     QNLControl::writeTo(archive);
-    archive.set(kColorKey, int32Value(onColor_));
-    archive.set(kBrightnessKey, int32Value(brightness_));
+    archive.set(archive_keys::control::kColor, int32Value(onColor_));
+    archive.set(archive_keys::control::kBrightness, int32Value(brightness_));
 }
 
 void QNL4WayControl::readArchive(const PlistDictionary& archive)
 {
     QNLControl::readArchive(archive);
-    onColor_ = archive.number<std::int32_t>(kColorKey).value_or(onColor_);
-    brightness_ = archive.number<std::int32_t>(kBrightnessKey).value_or(brightness_);
+    onColor_ = archive.number<std::int32_t>(archive_keys::control::kColor).value_or(onColor_);
+    brightness_ = archive.number<std::int32_t>(archive_keys::control::kBrightness).value_or(brightness_);
 }
 
 QNLShuttleControl::QNLShuttleControl(std::int32_t type, std::string name, const ControlPlacement& placement)
@@ -342,13 +331,13 @@ QNLJogControl::QNLJogControl(std::int32_t type, std::string name, const ControlP
 void QNLJogControl::writeTo(PlistDictionary& archive) const
 {
     QNLControl::writeTo(archive);
-    archive.set(kJogSensitivityKey, int32Value(sensitivity_));
+    archive.set(archive_keys::control::kJogSensitivity, int32Value(sensitivity_));
 }
 
 void QNLJogControl::readArchive(const PlistDictionary& archive)
 {
     QNLControl::readArchive(archive);
-    sensitivity_ = archive.number<std::int32_t>(kJogSensitivityKey).value_or(sensitivity_);
+    sensitivity_ = archive.number<std::int32_t>(archive_keys::control::kJogSensitivity).value_or(sensitivity_);
 }
 
 QNLFaderControl::QNLFaderControl(std::int32_t type, std::string name, const ControlPlacement& placement)
@@ -374,13 +363,14 @@ QNLJoystickControl::QNLJoystickControl(std::int32_t type, std::string name, cons
 void QNLJoystickControl::writeTo(PlistDictionary& archive) const
 {
     QNLControl::writeTo(archive);
-    archive.set(kJoystickSensitivityKey, Plist::integer(static_cast<std::int64_t>(joystickSensitivity_)));
+    archive.set(archive_keys::control::kJoystickSensitivity,
+                Plist::integer(static_cast<std::int64_t>(joystickSensitivity_)));
 }
 
 void QNLJoystickControl::readArchive(const PlistDictionary& archive)
 {
     QNLControl::readArchive(archive);
-    joystickSensitivity_ = archive.number<std::uint64_t>(kJoystickSensitivityKey).value_or(0);
+    joystickSensitivity_ = archive.number<std::uint64_t>(archive_keys::control::kJoystickSensitivity).value_or(0);
 }
 
 // --- displays

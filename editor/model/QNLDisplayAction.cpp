@@ -8,6 +8,7 @@
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/model/QNL_FramoraController.h"
 #include "editor/model/TextFormat.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@ namespace {
 using platform::Plist;
 using platform::PlistArray;
 using platform::PlistDictionary;
-
-constexpr const char* kTextKey = "QNLDisplayTxt";
-constexpr const char* kLayerKey = "QNLLayerIndex";
-constexpr const char* kGroupKey = "QNLGroupID";
-constexpr const char* kIndexKey = "QNLControlIndex";
-constexpr const char* kCountKey = "QNLCount";
-constexpr const char* kWidthKey = "Width";
-constexpr const char* kModeKey = "QNLMode";
-constexpr const char* kSourceKey = "QNLDisplaySrc";
-constexpr const char* kIconKey = "QNLIconIndex";
 
 // Names of the emulated display sources 0 to 2.
 constexpr std::array<const char*, 3> kEmulatedSourceNames = { "LCD Line 1", "LCD Line 2", "Pot Values" };
@@ -109,13 +100,13 @@ void QNLDisplayTextAction::writeTo(PlistDictionary& archive) const
 {
     QNLLCDDisplayAction::writeTo(archive);
     if (text_)
-        archive.set(kTextKey, Plist::string(*text_));
+        archive.set(archive_keys::display_function::kText, Plist::string(*text_));
 }
 
 void QNLDisplayTextAction::readArchive(const PlistDictionary& archive)
 {
     QNLLCDDisplayAction::readArchive(archive);
-    text_ = optionalString(archive, kTextKey);
+    text_ = optionalString(archive, archive_keys::display_function::kText);
 }
 
 std::int32_t QNLLCDDisplayTextAction::actionType() const { return action_type::kLCDDisplayText; }
@@ -178,21 +169,21 @@ bool QNLDisplayControlNameAction::needsUpdateForThisControl(const QNLControl* co
 void QNLDisplayControlNameAction::writeTo(PlistDictionary& archive) const
 {
     QNLLCDDisplayAction::writeTo(archive);
-    archive.set(kLayerKey, Plist::integer(sourceLayer_));
-    archive.set(kGroupKey, Plist::integer(sourceControlGroup_));
-    archive.set(kIndexKey, Plist::integer(firstSourceControl_));
-    archive.set(kCountKey, Plist::integer(numSourceControls_));
-    archive.set(kWidthKey, Plist::integer(displayWidth_));
+    archive.set(archive_keys::display_function::kLayer, Plist::integer(sourceLayer_));
+    archive.set(archive_keys::display_function::kGroup, Plist::integer(sourceControlGroup_));
+    archive.set(archive_keys::display_function::kIndex, Plist::integer(firstSourceControl_));
+    archive.set(archive_keys::display_function::kCount, Plist::integer(numSourceControls_));
+    archive.set(archive_keys::display_function::kWidth, Plist::integer(displayWidth_));
 }
 
 void QNLDisplayControlNameAction::readArchive(const PlistDictionary& archive)
 {
     QNLLCDDisplayAction::readArchive(archive);
-    sourceLayer_ = readInt(archive, kLayerKey);
-    sourceControlGroup_ = readInt(archive, kGroupKey);
-    firstSourceControl_ = readInt(archive, kIndexKey);
-    numSourceControls_ = readInt(archive, kCountKey);
-    displayWidth_ = readInt(archive, kWidthKey);
+    sourceLayer_ = readInt(archive, archive_keys::display_function::kLayer);
+    sourceControlGroup_ = readInt(archive, archive_keys::display_function::kGroup);
+    firstSourceControl_ = readInt(archive, archive_keys::display_function::kIndex);
+    numSourceControls_ = readInt(archive, archive_keys::display_function::kCount);
+    displayWidth_ = readInt(archive, archive_keys::display_function::kWidth);
 }
 
 template <std::int32_t Code>
@@ -310,13 +301,13 @@ std::optional<std::string> QNLFramoraLCDDisplayButtonNameAction::text() const
 void QNLFramoraLCDDisplayButtonNameAction::writeTo(PlistDictionary& archive) const
 {
     QNLDisplayControlNameAction::writeTo(archive);
-    archive.set(kModeKey, Plist::integer(lcdDisplayMode_));
+    archive.set(archive_keys::display_function::kMode, Plist::integer(lcdDisplayMode_));
 }
 
 void QNLFramoraLCDDisplayButtonNameAction::readArchive(const PlistDictionary& archive)
 {
     QNLDisplayControlNameAction::readArchive(archive);
-    lcdDisplayMode_ = readInt(archive, kModeKey);
+    lcdDisplayMode_ = readInt(archive, archive_keys::display_function::kMode);
     getSourceControlInfoFromControl();
 }
 
@@ -363,20 +354,20 @@ void QNLDisplayEmulationAction::setOwningControl(QNLControl* control)
 void QNLDisplayEmulationAction::writeTo(PlistDictionary& archive) const
 {
     QNLLCDDisplayAction::writeTo(archive);
-    archive.set(kSourceKey, Plist::integer(displaySource_));
-    archive.set(kIndexKey, Plist::integer(firstEncoder_));
-    archive.set(kCountKey, Plist::integer(numEncoders_));
-    archive.set(kWidthKey, Plist::integer(displayWidth_));
+    archive.set(archive_keys::display_function::kSource, Plist::integer(displaySource_));
+    archive.set(archive_keys::display_function::kIndex, Plist::integer(firstEncoder_));
+    archive.set(archive_keys::display_function::kCount, Plist::integer(numEncoders_));
+    archive.set(archive_keys::display_function::kWidth, Plist::integer(displayWidth_));
 }
 
 void QNLDisplayEmulationAction::readArchive(const PlistDictionary& archive)
 {
     QNLLCDDisplayAction::readArchive(archive);
-    setDisplaySource(readInt(archive, kSourceKey));
+    setDisplaySource(readInt(archive, archive_keys::display_function::kSource));
     // The archived shape replaces what the display gave.
-    firstEncoder_ = readInt(archive, kIndexKey);
-    numEncoders_ = readInt(archive, kCountKey);
-    displayWidth_ = readInt(archive, kWidthKey);
+    firstEncoder_ = readInt(archive, archive_keys::display_function::kIndex);
+    numEncoders_ = readInt(archive, archive_keys::display_function::kCount);
+    displayWidth_ = readInt(archive, archive_keys::display_function::kWidth);
 }
 
 std::unique_ptr<QNLAction> QNLLCDDisplayEmulationAction::clone() const
@@ -453,7 +444,7 @@ void QNLSpanloDisplayEncoderNameAction::writeTo(PlistDictionary& archive) const
     PlistArray groups;
     for (std::int32_t group : encoderGroups_)
         groups.push_back(Plist::integer(group));
-    archive.set(kGroupKey, Plist(std::move(groups)));
+    archive.set(archive_keys::display_function::kGroup, Plist(std::move(groups)));
 }
 
 void QNLSpanloDisplayEncoderNameAction::readArchive(const PlistDictionary& archive)
@@ -462,7 +453,7 @@ void QNLSpanloDisplayEncoderNameAction::readArchive(const PlistDictionary& archi
     takePlaceFromControl();
     // A missing array or entry is a line without group, as the driver
     // reads it.
-    const PlistArray* groups = archive.array(kGroupKey);
+    const PlistArray* groups = archive.array(archive_keys::display_function::kGroup);
     for (std::size_t line = 0; line < encoderGroups_.size(); ++line) {
         const bool present = groups && line < groups->size();
         encoderGroups_[line] = present ? (*groups)[line].number<std::int32_t>().value_or(kNoGroup) : kNoGroup;
@@ -509,13 +500,13 @@ std::optional<std::string> QNLFramoraLCDButtonDisplayIconAction::actionDescripto
 void QNLFramoraLCDButtonDisplayIconAction::writeTo(PlistDictionary& archive) const
 {
     QNLDisplayAction::writeTo(archive);
-    archive.set(kIconKey, Plist::integer(romIcon_));
+    archive.set(archive_keys::display_function::kIcon, Plist::integer(romIcon_));
 }
 
 void QNLFramoraLCDButtonDisplayIconAction::readArchive(const PlistDictionary& archive)
 {
     QNLDisplayAction::readArchive(archive);
-    romIcon_ = readInt(archive, kIconKey);
+    romIcon_ = readInt(archive, archive_keys::display_function::kIcon);
 }
 
 std::unique_ptr<QNLAction> QNLNULLDisplayAction::clone() const { return std::make_unique<QNLNULLDisplayAction>(*this); }

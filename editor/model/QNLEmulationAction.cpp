@@ -2,6 +2,7 @@
 
 #include "editor/model/ActionTypeCodes.h"
 #include "editor/model/QNL_Constant_Server.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 namespace editor {
@@ -10,11 +11,6 @@ namespace {
 
 using platform::Plist;
 using platform::PlistDictionary;
-
-constexpr const char* kGroupKey = "QNLEmuGrpIdx";
-constexpr const char* kControlKey = "QNLEmuCtlIdx";
-constexpr const char* kNamedKey = "QNLEmuNamedCtl";
-constexpr const char* kOnlyKey = "QNLEmuOnlyCtl";
 
 // A group's name, or "group N" for one outside the vocabulary (only
 // archives written elsewhere hold such groups).
@@ -39,19 +35,19 @@ std::optional<std::string> QNLEmulationAction::editorTabID() const { return "EMU
 void QNLEmulationAction::writeTo(PlistDictionary& archive) const
 {
     QNLAction::writeTo(archive);
-    archive.set(kGroupKey, Plist::integer(emulatedGroup_));
-    archive.set(kControlKey, Plist::integer(emulatedControl_));
-    archive.set(kNamedKey, Plist::boolean(displayControlAsName_));
-    archive.set(kOnlyKey, Plist::boolean(onlyControlInGroup_));
+    archive.set(archive_keys::emulation_action::kGroup, Plist::integer(emulatedGroup_));
+    archive.set(archive_keys::emulation_action::kControl, Plist::integer(emulatedControl_));
+    archive.set(archive_keys::emulation_action::kNamed, Plist::boolean(displayControlAsName_));
+    archive.set(archive_keys::emulation_action::kOnly, Plist::boolean(onlyControlInGroup_));
 }
 
 void QNLEmulationAction::readArchive(const PlistDictionary& archive)
 {
     QNLAction::readArchive(archive);
-    emulatedGroup_ = archive.number<std::int32_t>(kGroupKey).value_or(0);
-    emulatedControl_ = archive.number<std::int32_t>(kControlKey).value_or(0);
-    displayControlAsName_ = archive.boolean(kNamedKey).value_or(false);
-    onlyControlInGroup_ = archive.boolean(kOnlyKey).value_or(false);
+    emulatedGroup_ = archive.number<std::int32_t>(archive_keys::emulation_action::kGroup).value_or(0);
+    emulatedControl_ = archive.number<std::int32_t>(archive_keys::emulation_action::kControl).value_or(0);
+    displayControlAsName_ = archive.boolean(archive_keys::emulation_action::kNamed).value_or(false);
+    onlyControlInGroup_ = archive.boolean(archive_keys::emulation_action::kOnly).value_or(false);
 }
 
 std::string QNLEmulationAction::describe(std::string_view group, std::optional<std::string> detail)

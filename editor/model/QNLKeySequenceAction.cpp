@@ -1,6 +1,7 @@
 #include "editor/model/QNLKeySequenceAction.h"
 
 #include "editor/model/ActionTypeCodes.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 #include <algorithm>
@@ -14,13 +15,6 @@ using platform::Plist;
 using platform::PlistArray;
 using platform::PlistDictionary;
 
-constexpr const char* kCharacterKey = "QNLChar";
-constexpr const char* kKeyCodeKey = "QNLKCode";
-constexpr const char* kModifiersKey = "QNLMods";
-constexpr const char* kDelayKey = "QNLDelay";
-constexpr const char* kRepeatKey = "QNLRpt";
-constexpr const char* kSequenceKey = "QNLKeySeq";
-constexpr const char* kSequencesKey = "QNLSMultSeq";
 constexpr const char* kEditorTab = "KEYS";
 
 // Axis names by direction index, per direction class.
@@ -47,18 +41,18 @@ QNLKeystrokeElement::QNLKeystrokeElement(std::optional<std::string> character, s
 
 QNLKeystrokeElement QNLKeystrokeElement::fromArchive(const PlistDictionary& archive)
 {
-    const std::string* character = archive.string(kCharacterKey);
+    const std::string* character = archive.string(archive_keys::key_sequence_action::kCharacter);
     return QNLKeystrokeElement(character ? std::optional<std::string>(*character) : std::nullopt,
-                               archive.number<std::uint32_t>(kKeyCodeKey).value_or(0),
-                               archive.number<std::uint32_t>(kModifiersKey).value_or(0));
+                               archive.number<std::uint32_t>(archive_keys::key_sequence_action::kKeyCode).value_or(0),
+                               archive.number<std::uint32_t>(archive_keys::common::kModifiers).value_or(0));
 }
 
 void QNLKeystrokeElement::writeTo(PlistDictionary& archive) const
 {
     if (character_)
-        archive.set(kCharacterKey, Plist::string(*character_));
-    archive.set(kKeyCodeKey, Plist::integer(keyCode_));
-    archive.set(kModifiersKey, Plist::integer(modifierFlags_));
+        archive.set(archive_keys::key_sequence_action::kCharacter, Plist::string(*character_));
+    archive.set(archive_keys::key_sequence_action::kKeyCode, Plist::integer(keyCode_));
+    archive.set(archive_keys::common::kModifiers, Plist::integer(modifierFlags_));
 }
 
 // --- QNLKeySequenceAction
@@ -71,16 +65,16 @@ QNLKeySequenceAction::QNLKeySequenceAction(QNLControl* control, std::uint32_t de
 void QNLKeySequenceAction::writeTo(PlistDictionary& archive) const
 {
     QNLAction::writeTo(archive);
-    archive.set(kDelayKey, Plist::real(delay_));
-    archive.set(kRepeatKey, Plist::integer(repeat_ ? 1 : 0));
+    archive.set(archive_keys::key_sequence_action::kDelay, Plist::real(delay_));
+    archive.set(archive_keys::key_sequence_action::kRepeat, Plist::integer(repeat_ ? 1 : 0));
 }
 
 void QNLKeySequenceAction::readArchive(const PlistDictionary& archive)
 {
     QNLAction::readArchive(archive);
-    delay_ = archive.number<float>(kDelayKey).value_or(0);
+    delay_ = archive.number<float>(archive_keys::key_sequence_action::kDelay).value_or(0);
     // Any non-zero value is a yes, whatever its width.
-    repeat_ = archive.boolean(kRepeatKey).value_or(false);
+    repeat_ = archive.boolean(archive_keys::key_sequence_action::kRepeat).value_or(false);
 }
 
 std::uint32_t QNLKeySequenceAction::countForSequence(const KeySequence& sequence)
@@ -180,13 +174,13 @@ std::optional<std::string> QNLButtonKeySequenceAction::actionDescriptor() const
 void QNLButtonKeySequenceAction::writeTo(PlistDictionary& archive) const
 {
     QNLKeySequenceAction::writeTo(archive);
-    archive.set(kSequenceKey, archiveKeySequence(sequence_));
+    archive.set(archive_keys::common::kKeySequence, archiveKeySequence(sequence_));
 }
 
 void QNLButtonKeySequenceAction::readArchive(const PlistDictionary& archive)
 {
     QNLKeySequenceAction::readArchive(archive);
-    sequence_ = unarchiveKeySequence(archive.find(kSequenceKey));
+    sequence_ = unarchiveKeySequence(archive.find(archive_keys::common::kKeySequence));
 }
 
 // --- QNLMultipleKeySequenceAction
@@ -260,13 +254,13 @@ void QNLMultipleKeySequenceAction::writeTo(PlistDictionary& archive) const
         const KeySequence* sequence = sequenceForDirection(d);
         all.push_back(archiveKeySequence(sequence ? *sequence : kEmpty));
     }
-    archive.set(kSequencesKey, Plist(std::move(all)));
+    archive.set(archive_keys::key_sequence_action::kSequences, Plist(std::move(all)));
 }
 
 void QNLMultipleKeySequenceAction::readArchive(const PlistDictionary& archive)
 {
     QNLKeySequenceAction::readArchive(archive);
-    const PlistArray* stored = archive.array(kSequencesKey);
+    const PlistArray* stored = archive.array(archive_keys::key_sequence_action::kSequences);
     sequences_.assign(numberOfDirections(), KeySequence());
     for (std::size_t d = 0; stored && d < stored->size() && d < sequences_.size(); ++d)
         sequences_[d] = unarchiveKeySequence(&(*stored)[d]);

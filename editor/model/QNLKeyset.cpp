@@ -6,6 +6,7 @@
 #include "editor/model/QNLModelData.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/model/TargetIDRegistry.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/log/Log.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/Plist.h"
@@ -20,21 +21,6 @@ namespace {
 using platform::Plist;
 using platform::PlistArray;
 using platform::PlistDictionary;
-
-constexpr const char* kNameKey = "QNLName";
-constexpr const char* kSignatureKey = "QNLSig";
-constexpr const char* kBundleIDKey = "QNLAppBID";
-constexpr const char* kTargetIDKey = "QNLAppTID";
-constexpr const char* kIconKey = "QNLAppIcon";
-constexpr const char* kEmulationModeKey = "QNLEMode";
-constexpr const char* kOneTouchRecordKey = "QNLOneTchRcd";
-constexpr const char* kConnectViaEthernetKey = "QNLConViaEnet";
-constexpr const char* kPortKey = "QNLEnetPrt";
-constexpr const char* kLockKey = "QNLLock";
-constexpr const char* kLayersKey = "QNLLayers";
-constexpr const char* kReverseRBKey = "RvrsRBBtns";
-constexpr const char* kButtonGroupsKey = "QNLFRButtonGroups";
-constexpr const char* kButtonGroupMembersKey = "QNLFRButtonGroup";
 
 constexpr std::uint32_t kDefaultPort = 49152;
 constexpr std::uint32_t kDefaultSignature = platform::fourCC("----");
@@ -216,18 +202,18 @@ void QNLKeyset::createTargetID()
 
 void QNLKeyset::writeTo(PlistDictionary& archive) const
 {
-    archive.set(kNameKey, Plist::string(name_));
-    archive.set(kSignatureKey, Plist::string(platform::fourCharCodeToString(signature_)));
+    archive.set(archive_keys::common::kName, Plist::string(name_));
+    archive.set(archive_keys::keyset::kSignature, Plist::string(platform::fourCharCodeToString(signature_)));
     if (bundleID_)
-        archive.set(kBundleIDKey, Plist::string(*bundleID_));
-    archive.set(kTargetIDKey, Plist::string(platform::fourCharCodeToString(targetID_)));
+        archive.set(archive_keys::keyset::kBundleID, Plist::string(*bundleID_));
+    archive.set(archive_keys::keyset::kTargetID, Plist::string(platform::fourCharCodeToString(targetID_)));
     if (icon_ && icon_->origin == KeysetIcon::Origin::Archive)
-        archive.set(kIconKey, Plist::data(icon_->bytes));
-    archive.set(kEmulationModeKey, Plist::integer(emulationMode_));
-    archive.set(kOneTouchRecordKey, Plist::integer(oneTouchRecord_ ? 1 : 0));
-    archive.set(kConnectViaEthernetKey, Plist::integer(connectViaEthernet_ ? 1 : 0));
-    archive.set(kPortKey, Plist::integer(ethernetPort_));
-    archive.set(kLockKey, Plist::boolean(locked_));
+        archive.set(archive_keys::keyset::kIcon, Plist::data(icon_->bytes));
+    archive.set(archive_keys::keyset::kEmulationMode, Plist::integer(emulationMode_));
+    archive.set(archive_keys::keyset::kOneTouchRecord, Plist::integer(oneTouchRecord_ ? 1 : 0));
+    archive.set(archive_keys::keyset::kConnectViaEthernet, Plist::integer(connectViaEthernet_ ? 1 : 0));
+    archive.set(archive_keys::preferences::kEthernetPort, Plist::integer(ethernetPort_));
+    archive.set(archive_keys::keyset::kLock, Plist::boolean(locked_));
     PlistArray layers;
     layers.reserve(layers_.size());
     for (std::size_t i = 0; i < layers_.size() && i < std::size_t(QNL_Constant_Server::kNumLayers); ++i) {
@@ -235,27 +221,27 @@ void QNLKeyset::writeTo(PlistDictionary& archive) const
         layers_[i]->writeTo(d);
         layers.emplace_back(std::move(d));
     }
-    archive.set(kLayersKey, std::move(layers));
+    archive.set(archive_keys::keyset::kLayers, std::move(layers));
 }
 
 void QNLKeyset::readArchive(const PlistDictionary& archive)
 {
-    if (const std::string* targetID = archive.string(kTargetIDKey)) {
+    if (const std::string* targetID = archive.string(archive_keys::keyset::kTargetID)) {
         // Kept as archived, and registered so that no later keyset derives it.
         targetID_ = platform::fourCharCodeFromString(*targetID);
         TargetIDRegistry::shared().registerID(targetID_);
     } else {
         createTargetID();
     }
-    if (const platform::PlistData* icon = archive.data(kIconKey))
+    if (const platform::PlistData* icon = archive.data(archive_keys::keyset::kIcon))
         icon_ = KeysetIcon { KeysetIcon::Origin::Archive, *icon };
-    emulationMode_ = archive.number<std::uint32_t>(kEmulationModeKey).value_or(0);
-    oneTouchRecord_ = archive.boolean(kOneTouchRecordKey).value_or(false);
-    connectViaEthernet_ = archive.boolean(kConnectViaEthernetKey).value_or(false);
-    ethernetPort_ = archive.number<std::uint32_t>(kPortKey).value_or(0);
-    if (auto lock = archive.boolean(kLockKey))
+    emulationMode_ = archive.number<std::uint32_t>(archive_keys::keyset::kEmulationMode).value_or(0);
+    oneTouchRecord_ = archive.boolean(archive_keys::keyset::kOneTouchRecord).value_or(false);
+    connectViaEthernet_ = archive.boolean(archive_keys::keyset::kConnectViaEthernet).value_or(false);
+    ethernetPort_ = archive.number<std::uint32_t>(archive_keys::preferences::kEthernetPort).value_or(0);
+    if (auto lock = archive.boolean(archive_keys::keyset::kLock))
         locked_ = *lock;
-    if (const PlistArray* layers = archive.array(kLayersKey)) {
+    if (const PlistArray* layers = archive.array(archive_keys::keyset::kLayers)) {
         for (std::size_t i = 0; i < layers->size() && i < layers_.size(); ++i) {
             // A layer element that is not a dictionary leaves the fresh layer.
             if (const PlistDictionary* layer = (*layers)[i].asDictionary())
@@ -338,11 +324,11 @@ std::unique_ptr<VYR7100Keyset> VYR7100Keyset::createWithOwner(QNLModelData* owne
 std::unique_ptr<VYR7100Keyset> VYR7100Keyset::createFromArchiveWithOwner(const PlistDictionary& archive,
                                                                          QNLModelData* owner)
 {
-    const std::string* bundleID = archive.string(kBundleIDKey);
-    const std::string* signature = archive.string(kSignatureKey);
-    auto keyset = make(stringOrEmpty(archive, kNameKey), signature ? platform::fourCharCodeFromString(*signature) : 0,
-                       bundleID ? std::optional<std::string>(*bundleID) : std::nullopt, owner,
-                       TargetIDSetting::Later);
+    const std::string* bundleID = archive.string(archive_keys::keyset::kBundleID);
+    const std::string* signature = archive.string(archive_keys::keyset::kSignature);
+    auto keyset = make(stringOrEmpty(archive, archive_keys::common::kName),
+                       signature ? platform::fourCharCodeFromString(*signature) : 0,
+                       bundleID ? std::optional<std::string>(*bundleID) : std::nullopt, owner, TargetIDSetting::Later);
     keyset->readArchive(archive);
     return keyset;
 }
@@ -382,7 +368,7 @@ std::unique_ptr<QNLLayer> VYR7100Keyset::createLayerFromArchiveIndex(const Plist
 void VYR7100Keyset::readArchive(const PlistDictionary& archive)
 {
     QNLKeyset::readArchive(archive);
-    if (auto reverse = archive.boolean(kReverseRBKey))
+    if (auto reverse = archive.boolean(archive_keys::keyset::kReverseRBButtons))
         reverseRBButtons_ = *reverse;
     readButtonGroups(archive);
 }
@@ -393,7 +379,7 @@ void VYR7100Keyset::readArchive(const PlistDictionary& archive)
 void VYR7100Keyset::readButtonGroups(const PlistDictionary& archive)
 {
     groups_.clear();
-    const PlistArray* groups = archive.array(kButtonGroupsKey);
+    const PlistArray* groups = archive.array(archive_keys::keyset::kButtonGroups);
     if (!groups)
         return;
     groups_.reserve(groups->size());
@@ -403,8 +389,8 @@ void VYR7100Keyset::readButtonGroups(const PlistDictionary& archive)
         if (!d)
             continue;
         const auto number = std::int32_t(groups_.size());
-        FramoraButtonGroup group { stringOrEmpty(*d, kNameKey), {} };
-        if (const PlistArray* members = d->array(kButtonGroupMembersKey)) {
+        FramoraButtonGroup group { stringOrEmpty(*d, archive_keys::common::kName), {} };
+        if (const PlistArray* members = d->array(archive_keys::common::kButtonGroup)) {
             for (const Plist& member : *members) {
                 const auto index = member.number<std::int64_t>();
                 if (!index || *index < 0 || *index >= std::int64_t(listed.size()))
@@ -535,7 +521,7 @@ std::unique_ptr<QNLKeyset> VYR7100Keyset::copyWithoutEmulation() const
 void VYR7100Keyset::writeTo(PlistDictionary& archive) const
 {
     QNLKeyset::writeTo(archive);
-    archive.set(kReverseRBKey, Plist::integer(reverseRBButtons_ ? 1 : 0));
+    archive.set(archive_keys::keyset::kReverseRBButtons, Plist::integer(reverseRBButtons_ ? 1 : 0));
     PlistArray groups;
     groups.reserve(groups_.size());
     for (const FramoraButtonGroup& group : groups_) {
@@ -544,11 +530,11 @@ void VYR7100Keyset::writeTo(PlistDictionary& archive) const
         for (const QNLFramoraLCDButtonControl* button : group.members)
             members.push_back(Plist::integer(button->controlIndex()));
         PlistDictionary d;
-        d.set(kNameKey, Plist::string(group.name));
-        d.set(kButtonGroupMembersKey, std::move(members));
+        d.set(archive_keys::common::kName, Plist::string(group.name));
+        d.set(archive_keys::common::kButtonGroup, std::move(members));
         groups.emplace_back(std::move(d));
     }
-    archive.set(kButtonGroupsKey, std::move(groups));
+    archive.set(archive_keys::keyset::kButtonGroups, std::move(groups));
 }
 
 } // namespace editor

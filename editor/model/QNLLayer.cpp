@@ -3,6 +3,7 @@
 #include "editor/model/ActionTypeCodes.h"
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLStandardActionTypes.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/log/Log.h"
 #include "platform/plist/Plist.h"
 
@@ -15,9 +16,6 @@ namespace {
 using platform::Plist;
 using platform::PlistArray;
 using platform::PlistDictionary;
-
-constexpr const char* kGroupsKey = "QNLGroups";
-constexpr const char* kDisplaysKey = "QNLDisplays";
 
 QNLControl* clampedLookup(const std::vector<QNLLayer::ControlGroup>& groups, std::int32_t group, std::int32_t index)
 {
@@ -120,8 +118,8 @@ void QNLLayer::copyFromLayerWithoutEmulation(const QNLLayer& source)
 
 void QNLLayer::writeTo(PlistDictionary& archive) const
 {
-    archive.set(kGroupsKey, groupsArchive(groups_));
-    archive.set(kDisplaysKey, groupsArchive(displayGroups_));
+    archive.set(archive_keys::layer::kGroups, groupsArchive(groups_));
+    archive.set(archive_keys::layer::kDisplays, groupsArchive(displayGroups_));
 }
 
 std::int32_t QNLLayer::numGroups() const { return 0; }
@@ -258,7 +256,7 @@ void QNLLayer::readArchive(const PlistDictionary& archive)
 {
     groups_.clear();
     displayGroups_.clear();
-    if (const PlistArray* groups = archive.array(kGroupsKey)) {
+    if (const PlistArray* groups = archive.array(archive_keys::layer::kGroups)) {
         groups_.reserve(numGroups());
         for (std::size_t g = 0; g < groups->size() && g < static_cast<std::size_t>(numGroups()); ++g) {
             ControlGroup list = readGroup((*groups)[g], std::int32_t(g), maxControlsPerGroup());
@@ -266,7 +264,7 @@ void QNLLayer::readArchive(const PlistDictionary& archive)
             groups_.push_back(std::move(list));
         }
     }
-    if (const PlistArray* displays = archive.array(kDisplaysKey)) {
+    if (const PlistArray* displays = archive.array(archive_keys::layer::kDisplays)) {
         displayGroups_.reserve(numDisplayGroups());
         for (std::size_t g = 0; g < displays->size() && g < static_cast<std::size_t>(numDisplayGroups()); ++g) {
             ControlGroup list = readGroup((*displays)[g], std::int32_t(g), maxDisplaysPerGroup());

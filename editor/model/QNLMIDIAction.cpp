@@ -3,6 +3,7 @@
 #include "editor/model/ActionTypeCodes.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/model/TextFormat.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@ namespace {
 using platform::Plist;
 using platform::PlistDictionary;
 
-constexpr const char* kModeKey = "QNLMMode";
-constexpr const char* kMessageKey = "QNLMMsg";
-constexpr const char* kMessage2Key = "QNLMMsg2";
 // Names of the trackball's axes in the mode-name table.
 constexpr std::int32_t kHorizontalName = 3;
 constexpr std::int32_t kVerticalName = 4;
@@ -106,9 +104,9 @@ std::optional<std::string> QNLMIDIAction::actionDescriptor() const
 void QNLMIDIAction::writeTo(PlistDictionary& archive) const
 {
     QNLAction::writeTo(archive);
-    archive.set(kModeKey, Plist::integer(midiMode_));
+    archive.set(archive_keys::midi_action::kMode, Plist::integer(midiMode_));
     if (midiMode_ == midi_mode::kCustom)
-        writeMessage(archive, kMessageKey, message_);
+        writeMessage(archive, archive_keys::midi_action::kMessage, message_);
 }
 
 void QNLMIDIAction::readMessage(const PlistDictionary& archive, const char* key, MIDIMessage& message)
@@ -121,9 +119,9 @@ void QNLMIDIAction::readMessage(const PlistDictionary& archive, const char* key,
 void QNLMIDIAction::readArchive(const PlistDictionary& archive)
 {
     QNLAction::readArchive(archive);
-    midiMode_ = archive.number<std::uint32_t>(kModeKey).value_or(0);
+    midiMode_ = archive.number<std::uint32_t>(archive_keys::midi_action::kMode).value_or(0);
     if (midiMode_ == midi_mode::kCustom)
-        readMessage(archive, kMessageKey, message_);
+        readMessage(archive, archive_keys::midi_action::kMessage, message_);
 }
 
 // --- QNL4WayMIDIAction
@@ -165,14 +163,14 @@ void QNL4WayMIDIAction::writeTo(PlistDictionary& archive) const
 {
     QNLMIDIAction::writeTo(archive);
     if (midiMode() == midi_mode::kCustom)
-        writeMessage(archive, kMessage2Key, message2_);
+        writeMessage(archive, archive_keys::midi_action::kMessage2, message2_);
 }
 
 void QNL4WayMIDIAction::readArchive(const PlistDictionary& archive)
 {
     QNLMIDIAction::readArchive(archive);
     if (midiMode() == midi_mode::kCustom)
-        readMessage(archive, kMessage2Key, message2_);
+        readMessage(archive, archive_keys::midi_action::kMessage2, message2_);
 }
 
 } // namespace editor

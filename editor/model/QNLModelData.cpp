@@ -2,6 +2,7 @@
 
 #include "editor/model/QNLControl.h"
 #include "editor/model/QNLLayer.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/log/Log.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/Plist.h"
@@ -15,14 +16,6 @@ namespace {
 using platform::Plist;
 using platform::PlistArray;
 using platform::PlistDictionary;
-
-constexpr const char* kOneTouchDefaultKey = "QNLOneTchDflt";
-constexpr const char* kAddressKey = "QNLIPAdr";
-constexpr const char* kPortKey = "QNLEnetPrt";
-constexpr const char* kKeysetsKey = "QNLKeysets";
-constexpr const char* kIrisyneStatusKey = "QNLIrisyneStatus";
-constexpr const char* kWayvernStatusKey = "QNLWayvernStatus";
-constexpr const char* kFramoraStatusKey = "QNLFramoraStatus";
 
 constexpr const char* kDefaultAddress = "192.168.1.250";
 constexpr std::uint32_t kDefaultPort = 23;
@@ -62,10 +55,10 @@ QNLModelData::~QNLModelData()
 
 void QNLModelData::writeTo(PlistDictionary& archive) const
 {
-    archive.set(kOneTouchDefaultKey, Plist::integer(oneTouchRecordDefault_ ? 1 : 0));
+    archive.set(archive_keys::model::kOneTouchDefault, Plist::integer(oneTouchRecordDefault_ ? 1 : 0));
     if (ipAddress_)
-        archive.set(kAddressKey, Plist::string(*ipAddress_));
-    archive.set(kPortKey, Plist::integer(ethernetPort_));
+        archive.set(archive_keys::preferences::kAddress, Plist::string(*ipAddress_));
+    archive.set(archive_keys::preferences::kEthernetPort, Plist::integer(ethernetPort_));
     PlistArray keysets;
     keysets.reserve(keysets_.size());
     for (const auto& keyset : keysets_) {
@@ -73,18 +66,18 @@ void QNLModelData::writeTo(PlistDictionary& archive) const
         keyset->writeTo(d);
         keysets.emplace_back(std::move(d));
     }
-    archive.set(kKeysetsKey, std::move(keysets));
+    archive.set(archive_keys::model::kKeysets, std::move(keysets));
 }
 
 void QNLModelData::readArchive(const PlistDictionary& archive)
 {
     // Any non-zero value is set, as the driver reads the flag.
-    oneTouchRecordDefault_ = archive.boolean(kOneTouchDefaultKey).value_or(false);
-    if (const std::string* address = archive.string(kAddressKey))
+    oneTouchRecordDefault_ = archive.boolean(archive_keys::model::kOneTouchDefault).value_or(false);
+    if (const std::string* address = archive.string(archive_keys::preferences::kAddress))
         ipAddress_ = *address;
-    if (auto port = archive.number<std::uint32_t>(kPortKey))
+    if (auto port = archive.number<std::uint32_t>(archive_keys::preferences::kEthernetPort))
         ethernetPort_ = *port;
-    const PlistArray* keysets = archive.array(kKeysetsKey);
+    const PlistArray* keysets = archive.array(archive_keys::model::kKeysets);
     if (!keysets)
         return;
     std::vector<std::unique_ptr<QNLKeyset>> read;
@@ -335,18 +328,18 @@ std::unique_ptr<VYR7100ModelData> VYR7100ModelData::createWithArchive(const Plis
     auto model = create();
     model->readArchive(archive);
     setDefaultModelData(model.get());
-    model->irisyneStatus_ = archive.number<std::int32_t>(kIrisyneStatusKey).value_or(0);
-    model->wayvernStatus_ = archive.number<std::int32_t>(kWayvernStatusKey).value_or(0);
-    model->framoraStatus_ = archive.number<std::int32_t>(kFramoraStatusKey).value_or(0);
+    model->irisyneStatus_ = archive.number<std::int32_t>(archive_keys::model::kIrisyneStatus).value_or(0);
+    model->wayvernStatus_ = archive.number<std::int32_t>(archive_keys::model::kWayvernStatus).value_or(0);
+    model->framoraStatus_ = archive.number<std::int32_t>(archive_keys::model::kFramoraStatus).value_or(0);
     return model;
 }
 
 void VYR7100ModelData::writeTo(PlistDictionary& archive) const
 {
     QNLModelData::writeTo(archive);
-    archive.set(kIrisyneStatusKey, Plist::integer(irisyneStatus_));
-    archive.set(kWayvernStatusKey, Plist::integer(wayvernStatus_));
-    archive.set(kFramoraStatusKey, Plist::integer(framoraStatus_));
+    archive.set(archive_keys::model::kIrisyneStatus, Plist::integer(irisyneStatus_));
+    archive.set(archive_keys::model::kWayvernStatus, Plist::integer(wayvernStatus_));
+    archive.set(archive_keys::model::kFramoraStatus, Plist::integer(framoraStatus_));
 }
 
 std::unique_ptr<QNLKeyset> VYR7100ModelData::createKeysetWithNameAndSignature(std::string name,

@@ -34,8 +34,6 @@ class QNLAction;
 class QNLControl;
 class QNLLayer;
 
-inline constexpr const char* kModelDataKey = "QNLModelData";
-
 class QNLModelData {
 public:
     static QNLModelData* defaultModelData();

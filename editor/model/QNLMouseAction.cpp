@@ -3,6 +3,7 @@
 #include "editor/model/ActionTypeCodes.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/model/TextFormat.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 #include <array>
@@ -13,13 +14,6 @@ namespace {
 
 using platform::Plist;
 using platform::PlistDictionary;
-
-constexpr const char* kOperationKey = "QNLMOp";
-constexpr const char* kLocationTypeKey = "QNLLocType";
-constexpr const char* kLocationKey = "QNLLoc";
-constexpr const char* kModifiersKey = "QNLMods";
-constexpr const char* kPartialKey = "QNLPartial";
-constexpr const char* kWindowNameKey = "QNLWName";
 
 bool xIsFraction(std::uint32_t type)
 {
@@ -51,26 +45,27 @@ std::optional<std::string> QNLMouseAction::actionDescriptor() const
 void QNLMouseAction::writeTo(PlistDictionary& archive) const
 {
     QNLAction::writeTo(archive);
-    archive.set(kOperationKey, Plist::integer(operation_));
-    archive.set(kLocationTypeKey, Plist::integer(locationType_));
-    archive.set(kLocationKey, Plist::string(platform::formatPoint(location_)));
-    archive.set(kModifiersKey, Plist::integer(modifierFlags_));
-    archive.set(kPartialKey, Plist::integer(usePartialWindowName_ ? 1 : 0));
+    archive.set(archive_keys::mouse_action::kOperation, Plist::integer(operation_));
+    archive.set(archive_keys::mouse_action::kLocationType, Plist::integer(locationType_));
+    archive.set(archive_keys::mouse_action::kLocation, Plist::string(platform::formatPoint(location_)));
+    archive.set(archive_keys::common::kModifiers, Plist::integer(modifierFlags_));
+    archive.set(archive_keys::mouse_action::kPartial, Plist::integer(usePartialWindowName_ ? 1 : 0));
     if (windowName_)
-        archive.set(kWindowNameKey, Plist::string(*windowName_));
+        archive.set(archive_keys::mouse_action::kWindowName, Plist::string(*windowName_));
 }
 
 void QNLMouseAction::readArchive(const PlistDictionary& archive)
 {
     QNLAction::readArchive(archive);
-    operation_ = archive.number<std::uint32_t>(kOperationKey).value_or(0);
-    locationType_ = archive.number<std::uint32_t>(kLocationTypeKey).value_or(mouse_location::kNone);
-    const std::string* location = archive.string(kLocationKey);
+    operation_ = archive.number<std::uint32_t>(archive_keys::mouse_action::kOperation).value_or(0);
+    locationType_ =
+        archive.number<std::uint32_t>(archive_keys::mouse_action::kLocationType).value_or(mouse_location::kNone);
+    const std::string* location = archive.string(archive_keys::mouse_action::kLocation);
     location_ = location ? platform::parsePoint(*location).value_or(platform::PlistPoint {}) : platform::PlistPoint {};
-    modifierFlags_ = archive.number<std::uint32_t>(kModifiersKey).value_or(0);
+    modifierFlags_ = archive.number<std::uint32_t>(archive_keys::common::kModifiers).value_or(0);
     // Any non-zero value is a yes, whatever its width.
-    usePartialWindowName_ = archive.boolean(kPartialKey).value_or(false);
-    const std::string* windowName = archive.string(kWindowNameKey);
+    usePartialWindowName_ = archive.boolean(archive_keys::mouse_action::kPartial).value_or(false);
+    const std::string* windowName = archive.string(archive_keys::mouse_action::kWindowName);
     windowName_ = windowName ? std::optional<std::string>(*windowName) : std::nullopt;
 }
 

@@ -1,13 +1,10 @@
 #include "editor/model/QNLSpecialAction.h"
 
 #include "editor/model/QNL_Constant_Server.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 namespace editor {
-
-namespace {
-constexpr const char* kModeKey = "QNLSpMode";
-}
 
 std::optional<std::string> QNLSpecialAction::editorTabID() const { return "SPEC"; }
 
@@ -21,13 +18,13 @@ std::optional<std::string> QNLSpecialAction::actionDescriptor() const
 void QNLSpecialAction::writeTo(platform::PlistDictionary& archive) const
 {
     QNLAction::writeTo(archive);
-    archive.set(kModeKey, platform::Plist::integer(mode_));
+    archive.set(archive_keys::special_action::kMode, platform::Plist::integer(mode_));
 }
 
 void QNLSpecialAction::readArchive(const platform::PlistDictionary& archive)
 {
     QNLAction::readArchive(archive);
-    mode_ = archive.number<std::int32_t>(kModeKey).value_or(special_mode::kUndefined);
+    mode_ = archive.number<std::int32_t>(archive_keys::special_action::kMode).value_or(special_mode::kUndefined);
 }
 
 } // namespace editor

@@ -10,6 +10,7 @@
 #include "editor/model/QNLMIDIAction.h"
 #include "editor/model/QNLMouseAction.h"
 #include "editor/model/QNLSpecialAction.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ const Row* findRow(const std::array<Row, N>& table, std::int32_t actionType)
 std::unique_ptr<QNLAction> QNLStandardActionTypes::createActionFromArchiveAndControl(
     const platform::PlistDictionary& archive, QNLControl* control)
 {
-    const std::int32_t type = archive.number<std::int32_t>(kActionTypeKey).value_or(0);
+    const std::int32_t type = archive.number<std::int32_t>(archive_keys::action::kType).value_or(0);
     const ActionClass* row = findRow(kActionClasses, type);
     if (!row || !row->fromArchive)
         return nullptr;

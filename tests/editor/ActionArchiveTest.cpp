@@ -17,6 +17,7 @@
 #include "editor/model/QNLNULLAction.h"
 #include "editor/model/QNLSpecialAction.h"
 #include "editor/model/QNLStandardActionTypes.h"
+#include "ipc/ArchiveKeys.h"
 
 #include <functional>
 #include <map>
@@ -204,8 +205,8 @@ TEST_F(ActionArchiveTest, WriteReadBackAndCopyKeepEveryField)
         SCOPED_TRACE(::testing::Message() << std::hex << code);
         const std::unique_ptr<QNLAction> action = make();
         const PlistDictionary archive = archiveOf(*action);
-        ASSERT_EQ(archive.begin()->first, kActionTypeKey) << "the type code comes first";
-        EXPECT_EQ(archive.number<std::int32_t>(kActionTypeKey), code);
+        ASSERT_EQ(archive.begin()->first, archive_keys::action::kType) << "the type code comes first";
+        EXPECT_EQ(archive.number<std::int32_t>(archive_keys::action::kType), code);
 
         const auto back = QNLStandardActionTypes::createActionFromArchiveAndControl(archive, owner.get());
         ASSERT_NE(back, nullptr);
@@ -228,13 +229,13 @@ TEST_F(ActionArchiveTest, CodesWithoutClassGiveNoAction)
     for (std::int32_t code : { 0, kNoAction, kNoDisplayFunction, kLCDButtonDisplayText, kFourWayEmulation,
                                kShuttleEmulation, 0x107, 0x100005 }) {
         PlistDictionary archive;
-        archive.set(kActionTypeKey, Plist::integer(code));
+        archive.set(archive_keys::action::kType, Plist::integer(code));
         EXPECT_EQ(QNLStandardActionTypes::createActionFromArchiveAndControl(archive, owner.get()), nullptr)
             << std::hex << code;
     }
     EXPECT_EQ(QNLStandardActionTypes::createActionFromArchiveAndControl(PlistDictionary(), owner.get()), nullptr);
     PlistDictionary wrongKind;
-    wrongKind.set(kActionTypeKey, Plist::string("258"));
+    wrongKind.set(archive_keys::action::kType, Plist::string("258"));
     EXPECT_EQ(QNLStandardActionTypes::createActionFromArchiveAndControl(wrongKind, owner.get()), nullptr);
 }
 
@@ -249,14 +250,14 @@ TEST_F(ActionArchiveTest, NullObjectsWriteOnlyTheirCodeAndDoNotComeBack)
         EXPECT_EQ(action->actionDescriptor(), std::nullopt);
         EXPECT_EQ(previewText(action), std::nullopt);
     }
-    EXPECT_EQ(archiveOf(none).number<std::int32_t>(kActionTypeKey), kNoAction);
-    EXPECT_EQ(archiveOf(noDisplay).number<std::int32_t>(kActionTypeKey), kNoDisplayFunction);
+    EXPECT_EQ(archiveOf(none).number<std::int32_t>(archive_keys::action::kType), kNoAction);
+    EXPECT_EQ(archiveOf(noDisplay).number<std::int32_t>(archive_keys::action::kType), kNoDisplayFunction);
 }
 
 TEST_F(ActionArchiveTest, ControlWithUnknownActionKeepsEverythingElse)
 {
     PlistDictionary action;
-    action.set(kActionTypeKey, Plist::integer(0x7777));
+    action.set(archive_keys::action::kType, Plist::integer(0x7777));
     action.set("QNLSpMode", Plist::integer(1));
     PlistDictionary control;
     control.set("QNLName", Plist::string("F1"));

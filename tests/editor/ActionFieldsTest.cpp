@@ -10,6 +10,7 @@
 #include "editor/model/QNLMouseAction.h"
 #include "editor/model/QNLSpecialAction.h"
 #include "editor/model/QNLStandardActionTypes.h"
+#include "ipc/ArchiveKeys.h"
 #include "tests/support/PlistBuild.h"
 
 
@@ -25,7 +26,7 @@ using testing::archiveOf;
 PlistDictionary actionArchive(std::int32_t code, std::initializer_list<std::pair<const char*, Plist>> keys)
 {
     PlistDictionary d = tests::dictionaryOf(keys);
-    d.set(kActionTypeKey, Plist::integer(code));
+    d.set(archive_keys::action::kType, Plist::integer(code));
     return d;
 }
 

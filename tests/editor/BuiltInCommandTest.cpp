@@ -6,6 +6,7 @@
 #include "editor/model/QNLBuiltInAction.h"
 #include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLStandardActionTypes.h"
+#include "ipc/ArchiveKeys.h"
 #include "tests/support/PlistBuild.h"
 
 namespace editor {
@@ -134,7 +135,7 @@ TEST(BuiltInCommand, ModeKeepsItsLow32BitsInTheArchive)
     EXPECT_EQ(builtIn(back).mode(), std::int64_t(std::int32_t(0x80000001))) << "read back sign-extended";
 
     PlistDictionary bare;
-    bare.set(kActionTypeKey, Plist::integer(action_type::kButtonBuiltIn));
+    bare.set(archive_keys::action::kType, Plist::integer(action_type::kButtonBuiltIn));
     auto minimal = QNLStandardActionTypes::createActionFromArchiveAndControl(bare, nullptr);
     EXPECT_EQ(builtIn(minimal).mode(), 0) << "no mode: a keystroke command";
     EXPECT_TRUE(builtIn(minimal).sequence().empty());

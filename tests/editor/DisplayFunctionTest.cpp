@@ -8,6 +8,7 @@
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLStandardActionTypes.h"
 #include "editor/model/QNL_FramoraController.h"
+#include "ipc/ArchiveKeys.h"
 
 namespace editor {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(DisplayFunctionTest, ThreeLineNamesOfTheUnitWithRowsOfLCDButtons)
     EXPECT_EQ((*archiveOf(lines).array("QNLGroupID"))[0], Plist::integer(33));
 
     PlistDictionary shortArray;
-    shortArray.set(kActionTypeKey, Plist::integer(0x100402));
+    shortArray.set(archive_keys::action::kType, Plist::integer(0x100402));
     shortArray.set("QNLGroupID", PlistArray { Plist::integer(34) });
     auto read = QNLStandardActionTypes::createActionFromArchiveAndControl(shortArray, cell);
     auto& readLines = dynamic_cast<QNLSpanloDisplayEncoderNameAction&>(*read);

@@ -16,6 +16,7 @@
 #include "editor/model/QNLLayer.h"
 #include "editor/model/QNLModelData.h"
 #include "editor/model/QNL_Constant_Server.h"
+#include "ipc/ArchiveKeys.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/PlistIO.h"
 
@@ -68,7 +69,7 @@ platform::Expected<Document> readDocument(const std::string& path)
     if (!archive)
         return platform::Error { path + ": the root is not a dictionary" };
     Document doc;
-    if (archive->contains("QNLKeysets")) {
+    if (archive->contains(archive_keys::model::kKeysets)) {
         doc.model = VYR7100ModelData::createWithArchive(*archive);
     } else {
         doc.model = VYR7100ModelData::create();
