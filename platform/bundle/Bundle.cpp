@@ -3,6 +3,7 @@
 #include "platform/bundle/Paths.h"
 #include "platform/plist/PlistIO.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -34,6 +35,12 @@ bool isFile(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The language part of a locale name such as "de_DE.UTF-8@euro".
+std::string languageOf(std::string_view locale)
+{
+    return std::string(locale.substr(0, locale.find_first_of("_.@")));
 }
 
 bool isBundleName(std::string_view name)
@@ -121,6 +128,47 @@ std::optional<std::string> Bundle::executablePath() const
     if (path.empty() || !isFile(path))
         return std::nullopt;
     return path;
+}
+
+std::vector<std::string> Bundle::preferredLanguages()
+{
+    std::vector<std::string> languages;
+    auto add = [&](std::string_view locale) {
+        const std::string language = languageOf(locale);
+        if (language == "C" || language == "POSIX" || !paths::isSafeComponent(language))
+            return;
+        if (std::find(languages.begin(), languages.end(), language) == languages.end())
+            languages.push_back(language);
+    };
+    if (const char* list = std::getenv("LANGUAGE")) {
+        std::string_view rest(list);
+        for (std::size_t colon; (colon = rest.find(':')) != std::string_view::npos; rest.remove_prefix(colon + 1))
+            add(rest.substr(0, colon));
+        add(rest);
+    }
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        if (const char* locale = std::getenv(name))
+            add(locale);
+    }
+    add("en");
+    return languages;
+}
+
+std::string Bundle::localizedString(std::string_view key, std::string_view table, std::string_view defaultValue) const
+{
+    const std::string file = std::string(table.empty() ? "Localizable" : table) + ".plist";
+    for (const std::string& language : preferredLanguages()) {
+        const std::string path = paths::childPath(path_ + "/Contents/Resources/" + language + ".lproj", file);
+        if (path.empty() || !isFile(path))
+            continue;
+        auto strings = plist::readFile(path);
+        const PlistDictionary* dictionary = strings ? strings->asDictionary() : nullptr;
+        if (!dictionary)
+            continue;
+        const std::string* text = dictionary->string(key);
+        return text ? *text : std::string(defaultValue);
+    }
+    return std::string(defaultValue);
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +36,21 @@ public:
     std::optional<std::string> resourcePath(std::string_view name, std::string_view type) const;
     // Contents/Linux/<CFBundleExecutable> when it exists.
     std::optional<std::string> executablePath() const;
+
+    // The text of `key` in the string table `table` ("" reads "Localizable")
+    // of the user's language: Contents/Resources/<lang>.lproj/<table>.plist,
+    // an XML property list whose root is a dictionary of strings. The
+    // languages are tried in the order of preferredLanguages(); the first
+    // that has the table answers, and a key it lacks (or holds as another
+    // kind) gives `defaultValue`, as does a bundle with no such table.
+    std::string localizedString(std::string_view key, std::string_view table, std::string_view defaultValue) const;
+
+    // The user's languages, most wanted first: each entry of LANGUAGE
+    // (colon-separated), then LC_ALL, LC_MESSAGES and LANG, each cut before
+    // its first '_', '.' or '@'; then "en". Entries that are empty, "C" or
+    // "POSIX", or that would not be one file name, are left out, and so are
+    // repeats.
+    static std::vector<std::string> preferredLanguages();
 
     Bundle(std::string path, PlistDictionary info) : path_(std::move(path)), info_(std::move(info)) {}
 

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -80,6 +81,95 @@ TEST(Bundle, ContainingAddressFindsTheBundleOfASharedObject)
     // The test program itself lies in no bundle.
     EXPECT_EQ(Bundle::containingAddress(reinterpret_cast<const void*>(&makeBundle)), nullptr);
     dlclose(handle);
+}
+
+// Sets the locale variables for one test and restores them after.
+class LocaleVariables {
+public:
+    explicit LocaleVariables(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const char* name : kNames) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            unsetenv(name);
+        }
+        for (const auto& [name, value] : values)
+            setenv(name, value, 1);
+    }
+    ~LocaleVariables()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" };
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+void writeStrings(const std::string& bundle, const std::string& language, const std::string& table,
+                  const std::string& key, const std::string& text)
+{
+    const std::string folder = bundle + "/Contents/Resources/" + language + ".lproj";
+    fs::create_directories(folder);
+    PlistDictionary strings;
+    strings.set(key, Plist::string(text));
+    strings.set("Count", Plist::integer(3));
+    ASSERT_TRUE(platform::plist::writeFileAtomic(folder + "/" + table + ".plist", Plist(std::move(strings))));
+}
+
+TEST(Bundle, PreferredLanguagesFollowTheLocaleVariables)
+{
+    struct Case {
+        std::initializer_list<std::pair<const char*, const char*>> variables;
+        std::vector<std::string> languages;
+    } const cases[] = {
+        { {}, { "en" } },
+        { { { "LANG", "de_DE.UTF-8" } }, { "de", "en" } },
+        { { { "LANGUAGE", "fr_CA:pt::de" }, { "LC_ALL", "C" }, { "LANG", "sv_SE@euro" } }, { "fr", "pt", "de", "sv", "en" } },
+        { { { "LC_MESSAGES", "ja.eucJP" }, { "LANG", "POSIX" } }, { "ja", "en" } },
+        { { { "LANG", "en_GB" }, { "LC_ALL", "../x" } }, { "en" } },
+    };
+    for (const auto& c : cases) {
+        LocaleVariables locale(c.variables);
+        EXPECT_EQ(Bundle::preferredLanguages(), c.languages);
+    }
+}
+
+TEST(Bundle, LocalizedStringsComeFromTheFirstLanguageWithTheTable)
+{
+    const std::string root = makeBundle("Strings.app", "com.example.strings", "strings");
+    writeStrings(root, "en", "Localizable", "QNLLanguage", "en");
+    writeStrings(root, "de", "Localizable", "QNLLanguage", "de");
+    writeStrings(root, "fr", "Other", "QNLLanguage", "fr");
+    Bundle* bundle = Bundle::open(root);
+    ASSERT_NE(bundle, nullptr);
+
+    struct Case {
+        const char* lang;
+        const char* table;
+        const char* key;
+        std::string expected;
+    } const cases[] = {
+        { "de_AT.UTF-8", "", "QNLLanguage", "de" },
+        { "de_AT.UTF-8", "Localizable", "QNLLanguage", "de" },
+        { "fr_FR", "", "QNLLanguage", "en" },        // fr has no Localizable table
+        { "fr_FR", "Other", "QNLLanguage", "fr" },
+        { "it_IT", "", "QNLLanguage", "en" },
+        { "de_DE", "", "Missing", "fallback" },      // a key the table lacks
+        { "de_DE", "", "Count", "fallback" },        // not a string
+        { "de_DE", "Absent", "QNLLanguage", "fallback" },
+        { "de_DE", "../../Info", "QNLLanguage", "fallback" },
+    };
+    for (const auto& c : cases) {
+        LocaleVariables locale({ { "LANG", c.lang } });
+        EXPECT_EQ(bundle->localizedString(c.key, c.table, "fallback"), c.expected)
+            << c.lang << " " << c.table << " " << c.key;
+    }
 }
 
 } // namespace
