@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
+#include "platform/net/Ipv4Address.h"
 #include "platform/net/TcpClient.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -27,29 +28,6 @@ void logTargetOnce(const char* format, const std::string& target)
     platform::log::error(format, target.c_str());
 }
 
-std::string dottedText(platform::Ipv4Endpoint endpoint)
-{
-    return std::to_string(endpoint.address >> 24) + '.' + std::to_string((endpoint.address >> 16) & 0xFF) + '.'
-        + std::to_string((endpoint.address >> 8) & 0xFF) + '.' + std::to_string(endpoint.address & 0xFF);
-}
-
-// One part of a dotted address: 1 or more decimal digits worth 0 to 255.
-// Advances `text` past the digits.
-std::optional<std::uint32_t> parseAddressPart(const char*& text)
-{
-    std::uint32_t value = 0;
-    const char* start = text;
-    while (*text >= '0' && *text <= '9') {
-        value = value * 10 + std::uint32_t(*text - '0');
-        if (value > 255)
-            return std::nullopt;
-        ++text;
-    }
-    if (text == start)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 CSocketDevice::CSocketDevice(CSocketDeviceDriver* driver) : driver_(driver)
@@ -68,19 +46,10 @@ std::optional<platform::Ipv4Endpoint> CSocketDevice::AddressAndPortToSockadr(con
 {
     if (address == nullptr || port < 1 || port > 65535)
         return std::nullopt;
-    std::uint32_t value = 0;
-    const char* text = address;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0 && *text++ != '.')
-            return std::nullopt;
-        const auto byte = parseAddressPart(text);
-        if (!byte)
-            return std::nullopt;
-        value = (value << 8) | *byte;
-    }
-    if (*text != '\0')
+    const auto value = platform::parseDottedDecimal(address);
+    if (!value)
         return std::nullopt;
-    return platform::Ipv4Endpoint {value, static_cast<std::uint16_t>(port)};
+    return platform::Ipv4Endpoint {*value, static_cast<std::uint16_t>(port)};
 }
 
 long CSocketDevice::Write(const std::uint8_t* bytes, long count)
@@ -141,7 +110,8 @@ void CSocketDevice::ConnectTimerCallback()
                       std::string(address) + " port " + std::to_string(port));
         return;
     }
-    logTargetOnce("CSocketDevice: connecting to %s", dottedText(*peer) + " port " + std::to_string(peer->port));
+    logTargetOnce("CSocketDevice: connecting to %s",
+                  platform::dottedDecimalText(peer->address) + " port " + std::to_string(peer->port));
     if (socket_->connect(*peer, kConnectTimeout) != 0)
         ScheduleRetry();
 }
