@@ -25,6 +25,11 @@ inline constexpr const char* kName = "QNLName";                // keyset and con
 inline constexpr const char* kModifiers = "QNLMods";           // key-sequence and mouse actions: modifier flags
 inline constexpr const char* kKeySequence = "QNLKeySeq";       // key-sequence and built-in actions: the keys
 inline constexpr const char* kButtonGroup = "QNLFRButtonGroup"; // a keyset's button group members; a control's group
+// A control's place in a layer: a display function's source controls, and
+// the path of a control or display in the editor's messages to the driver.
+inline constexpr const char* kLayerIndex = "QNLLayerIndex";
+inline constexpr const char* kGroupID = "QNLGroupID";
+inline constexpr const char* kControlIndex = "QNLControlIndex";
 } // namespace common
 
 // The top level of the editor's preferences domain, as the driver reads it:
@@ -137,18 +142,26 @@ namespace special_action {
 inline constexpr const char* kMode = "QNLSpMode";
 } // namespace special_action
 
-// A display function.
+// A display function (also common::kLayerIndex, kGroupID and kControlIndex).
 namespace display_function {
 inline constexpr const char* kText = "QNLDisplayTxt";
-inline constexpr const char* kLayer = "QNLLayerIndex";
-inline constexpr const char* kGroup = "QNLGroupID";
-inline constexpr const char* kIndex = "QNLControlIndex";
 inline constexpr const char* kCount = "QNLCount";
 inline constexpr const char* kWidth = "Width";
 inline constexpr const char* kMode = "QNLMode";
 inline constexpr const char* kSource = "QNLDisplaySrc";
 inline constexpr const char* kIcon = "QNLIconIndex";
 } // namespace display_function
+
+// The property-list payloads of the editor's messages to the driver: a
+// control's or display's path (common::kLayerIndex, kGroupID and
+// kControlIndex after kKeysetIndex), the value of one property under the
+// control's own key (control::kLatch, kColor, ...), an action's archive,
+// and a keyset property's value. Keyset messages add the keyset's keys.
+namespace message {
+inline constexpr const char* kKeysetIndex = "QNLKeysetIndex";
+inline constexpr const char* kActionObject = "QNActionObject";
+inline constexpr const char* kPropertyValue = "QNLPropVal";
+} // namespace message
 
 // Every key above, once, with the name it has here.
 struct NamedKey {
@@ -162,6 +175,9 @@ inline constexpr NamedKey kAll[] = {
     ARCHIVE_KEY(common, kModifiers),
     ARCHIVE_KEY(common, kKeySequence),
     ARCHIVE_KEY(common, kButtonGroup),
+    ARCHIVE_KEY(common, kLayerIndex),
+    ARCHIVE_KEY(common, kGroupID),
+    ARCHIVE_KEY(common, kControlIndex),
     ARCHIVE_KEY(preferences, kModelData),
     ARCHIVE_KEY(preferences, kAddress),
     ARCHIVE_KEY(preferences, kEthernetPort),
@@ -220,14 +236,14 @@ inline constexpr NamedKey kAll[] = {
     ARCHIVE_KEY(mouse_action, kWindowName),
     ARCHIVE_KEY(special_action, kMode),
     ARCHIVE_KEY(display_function, kText),
-    ARCHIVE_KEY(display_function, kLayer),
-    ARCHIVE_KEY(display_function, kGroup),
-    ARCHIVE_KEY(display_function, kIndex),
     ARCHIVE_KEY(display_function, kCount),
     ARCHIVE_KEY(display_function, kWidth),
     ARCHIVE_KEY(display_function, kMode),
     ARCHIVE_KEY(display_function, kSource),
     ARCHIVE_KEY(display_function, kIcon),
+    ARCHIVE_KEY(message, kKeysetIndex),
+    ARCHIVE_KEY(message, kActionObject),
+    ARCHIVE_KEY(message, kPropertyValue),
 };
 #undef ARCHIVE_KEY
 

@@ -169,9 +169,9 @@ bool QNLDisplayControlNameAction::needsUpdateForThisControl(const QNLControl* co
 void QNLDisplayControlNameAction::writeTo(PlistDictionary& archive) const
 {
     QNLLCDDisplayAction::writeTo(archive);
-    archive.set(archive_keys::display_function::kLayer, Plist::integer(sourceLayer_));
-    archive.set(archive_keys::display_function::kGroup, Plist::integer(sourceControlGroup_));
-    archive.set(archive_keys::display_function::kIndex, Plist::integer(firstSourceControl_));
+    archive.set(archive_keys::common::kLayerIndex, Plist::integer(sourceLayer_));
+    archive.set(archive_keys::common::kGroupID, Plist::integer(sourceControlGroup_));
+    archive.set(archive_keys::common::kControlIndex, Plist::integer(firstSourceControl_));
     archive.set(archive_keys::display_function::kCount, Plist::integer(numSourceControls_));
     archive.set(archive_keys::display_function::kWidth, Plist::integer(displayWidth_));
 }
@@ -179,9 +179,9 @@ void QNLDisplayControlNameAction::writeTo(PlistDictionary& archive) const
 void QNLDisplayControlNameAction::readArchive(const PlistDictionary& archive)
 {
     QNLLCDDisplayAction::readArchive(archive);
-    sourceLayer_ = readInt(archive, archive_keys::display_function::kLayer);
-    sourceControlGroup_ = readInt(archive, archive_keys::display_function::kGroup);
-    firstSourceControl_ = readInt(archive, archive_keys::display_function::kIndex);
+    sourceLayer_ = readInt(archive, archive_keys::common::kLayerIndex);
+    sourceControlGroup_ = readInt(archive, archive_keys::common::kGroupID);
+    firstSourceControl_ = readInt(archive, archive_keys::common::kControlIndex);
     numSourceControls_ = readInt(archive, archive_keys::display_function::kCount);
     displayWidth_ = readInt(archive, archive_keys::display_function::kWidth);
 }
@@ -355,7 +355,7 @@ void QNLDisplayEmulationAction::writeTo(PlistDictionary& archive) const
 {
     QNLLCDDisplayAction::writeTo(archive);
     archive.set(archive_keys::display_function::kSource, Plist::integer(displaySource_));
-    archive.set(archive_keys::display_function::kIndex, Plist::integer(firstEncoder_));
+    archive.set(archive_keys::common::kControlIndex, Plist::integer(firstEncoder_));
     archive.set(archive_keys::display_function::kCount, Plist::integer(numEncoders_));
     archive.set(archive_keys::display_function::kWidth, Plist::integer(displayWidth_));
 }
@@ -365,7 +365,7 @@ void QNLDisplayEmulationAction::readArchive(const PlistDictionary& archive)
     QNLLCDDisplayAction::readArchive(archive);
     setDisplaySource(readInt(archive, archive_keys::display_function::kSource));
     // The archived shape replaces what the display gave.
-    firstEncoder_ = readInt(archive, archive_keys::display_function::kIndex);
+    firstEncoder_ = readInt(archive, archive_keys::common::kControlIndex);
     numEncoders_ = readInt(archive, archive_keys::display_function::kCount);
     displayWidth_ = readInt(archive, archive_keys::display_function::kWidth);
 }
@@ -444,7 +444,7 @@ void QNLSpanloDisplayEncoderNameAction::writeTo(PlistDictionary& archive) const
     PlistArray groups;
     for (std::int32_t group : encoderGroups_)
         groups.push_back(Plist::integer(group));
-    archive.set(archive_keys::display_function::kGroup, Plist(std::move(groups)));
+    archive.set(archive_keys::common::kGroupID, Plist(std::move(groups)));
 }
 
 void QNLSpanloDisplayEncoderNameAction::readArchive(const PlistDictionary& archive)
@@ -453,7 +453,7 @@ void QNLSpanloDisplayEncoderNameAction::readArchive(const PlistDictionary& archi
     takePlaceFromControl();
     // A missing array or entry is a line without group, as the driver
     // reads it.
-    const PlistArray* groups = archive.array(archive_keys::display_function::kGroup);
+    const PlistArray* groups = archive.array(archive_keys::common::kGroupID);
     for (std::size_t line = 0; line < encoderGroups_.size(); ++line) {
         const bool present = groups && line < groups->size();
         encoderGroups_[line] = present ? (*groups)[line].number<std::int32_t>().value_or(kNoGroup) : kNoGroup;
