@@ -9,8 +9,8 @@
 //
 // Backends: makeAccessibility() follows VYR7K_DESKTOP (fake:<socket> reaches
 // a vyr7k-fakedesk; x11 offers the windows of the X desktop only
-// (WindowAccessibility.h); without a desktop nothing is trusted and every
-// call fails with ApiDisabled); tests use the in-process ElementTree.
+// (X11Accessibility.h); without a desktop nothing is trusted and every
+// call fails with ApiDisabled); tests use the in-process InProcessAccessibility.
 #pragma once
 
 #include "platform/base/Geometry.h"
@@ -116,6 +116,25 @@ protected:
     // as an error placeholder. The caller has checked the element.
     AXError copyEachAttributeValue(Element element, std::span<const std::string> attributes,
                                    std::vector<Value>& out);
+};
+
+// What a desktop without an assistive interface offers: nothing is trusted
+// and every call fails with ApiDisabled.
+class NoAccessibility final : public Accessibility {
+public:
+    bool isProcessTrusted() override { return false; }
+    Element applicationElement(int) override { return {}; }
+    Element systemWideElement() override { return {}; }
+    AXError copyAttributeValue(Element, std::string_view, Value&) override { return AXError::ApiDisabled; }
+    AXError copyMultipleAttributeValues(Element, std::span<const std::string>, std::vector<Value>&) override
+    {
+        return AXError::ApiDisabled;
+    }
+    AXError copyAttributeNames(Element, std::vector<std::string>&) override { return AXError::ApiDisabled; }
+    AXError setAttributeValue(Element, std::string_view, const Value&) override { return AXError::ApiDisabled; }
+    AXError copyActionNames(Element, std::vector<std::string>&) override { return AXError::ApiDisabled; }
+    AXError performAction(Element, std::string_view) override { return AXError::ApiDisabled; }
+    AXError copyElementAtPosition(Element, Point, Element&) override { return AXError::ApiDisabled; }
 };
 
 std::unique_ptr<Accessibility> makeAccessibility();

@@ -1,8 +1,5 @@
 #include "platform/accessibility/FakeDeskAccessibility.h"
 
-#include "platform/accessibility/WindowAccessibility.h"
-#include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/X11Desktop.h"
 #include "platform/fakedesk/FakeDeskProtocol.h"
 
 namespace platform::ax {
@@ -50,18 +47,6 @@ AXError namesOf(const std::optional<PlistDictionary>& reply, std::vector<std::st
 }
 
 } // namespace
-
-std::unique_ptr<Accessibility> makeAccessibility()
-{
-    auto backend = desktop::desktopBackendFromEnvironment();
-    if (backend.kind == desktop::DesktopBackend::Kind::Fake)
-        return std::make_unique<FakeDeskAccessibility>(backend.socketPath);
-    if (backend.kind == desktop::DesktopBackend::Kind::X11) {
-        if (auto x11 = desktop::X11Desktop::open())
-            return std::make_unique<WindowAccessibility>(std::move(x11));
-    }
-    return std::make_unique<NoAccessibility>();
-}
 
 FakeDeskAccessibility::FakeDeskAccessibility(const std::string& socketPath)
     : client_(std::make_unique<fakedesk::FakeDeskClient>(socketPath))

@@ -17,7 +17,7 @@ std::unique_ptr<Desktop> makeDesktop()
     if (backend.kind == DesktopBackend::Kind::X11) {
         if (auto x11 = X11Desktop::open())
             return x11;
-    } else if (backend.kind == DesktopBackend::Kind::Fake) {
+    } else if (backend.kind == DesktopBackend::Kind::FakeDesk) {
         return std::make_unique<FakeDeskDesktop>(backend.socketPath);
     }
     return std::make_unique<NoDesktop>();

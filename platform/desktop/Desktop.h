@@ -8,7 +8,7 @@
 // it is the same one again; they are delivered on the run loop given.
 //
 // Backends: makeDesktop() follows VYR7K_DESKTOP (x11, fake:<socket>, none);
-// tests use FakeDesktop.
+// tests use InProcessDesktop.
 #pragma once
 
 #include "platform/base/Geometry.h"

@@ -19,7 +19,7 @@ DesktopBackend desktopBackendFromEnvironment()
     if (v == "none")
         return { DesktopBackend::Kind::None, {} };
     if (v.starts_with("fake:") && v.size() > 5)
-        return { DesktopBackend::Kind::Fake, std::string(v.substr(5)) };
+        return { DesktopBackend::Kind::FakeDesk, std::string(v.substr(5)) };
     log::error("VYR7K_DESKTOP=%s names no desktop; using none", value);
     return {};
 }

@@ -8,9 +8,9 @@
 namespace platform::desktop {
 
 struct DesktopBackend {
-    enum class Kind { None, X11, Fake };
+    enum class Kind { None, X11, FakeDesk };
     Kind kind = Kind::None;
-    std::string socketPath; // Fake only
+    std::string socketPath; // FakeDesk only
 };
 
 // An unknown value gives None, with one log line.

@@ -2,7 +2,6 @@
 
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/events/FakeDeskEventPoster.h"
-#include "platform/events/RecordingEventPoster.h"
 #include "platform/events/XTestEventPoster.h"
 
 #include <cstdio>
@@ -80,10 +79,10 @@ std::unique_ptr<EventPoster> makeEventPoster()
     std::unique_ptr<EventPoster> poster;
     if (backend.kind == desktop::DesktopBackend::Kind::X11)
         poster = XTestEventPoster::open();
-    else if (backend.kind == desktop::DesktopBackend::Kind::Fake)
+    else if (backend.kind == desktop::DesktopBackend::Kind::FakeDesk)
         poster = std::make_unique<FakeDeskEventPoster>(backend.socketPath);
     if (!poster)
-        poster = std::make_unique<NullEventPoster>();
+        poster = std::make_unique<NoEventPoster>();
     return poster;
 }
 

@@ -74,6 +74,14 @@ public:
     virtual void postScrollWheel(std::uint32_t wheelCount, std::int32_t wheel1, std::int32_t wheel2) = 0;
 };
 
+// The poster of no desktop: drops every event.
+class NoEventPoster final : public EventPoster {
+public:
+    void postKey(KeySource, std::uint16_t, bool, std::uint64_t) override {}
+    void postMouse(MouseEventType, Point, std::uint64_t) override {}
+    void postScrollWheel(std::uint32_t, std::int32_t, std::int32_t) override {}
+};
+
 // The backend VYR7K_DESKTOP names (a poster that drops everything for none,
 // or when the named backend cannot be reached).
 std::unique_ptr<EventPoster> makeEventPoster();

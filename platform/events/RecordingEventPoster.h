@@ -1,5 +1,4 @@
-// RecordingEventPoster: keeps every posted event in order (tests), and
-// NullEventPoster, which drops them (no desktop).
+// RecordingEventPoster: keeps every posted event in order, for tests.
 #pragma once
 
 #include "platform/events/EventPoster.h"
@@ -19,13 +18,6 @@ public:
 
 private:
     std::vector<PostedEvent> events_;
-};
-
-class NullEventPoster final : public EventPoster {
-public:
-    void postKey(KeySource, std::uint16_t, bool, std::uint64_t) override {}
-    void postMouse(MouseEventType, Point, std::uint64_t) override {}
-    void postScrollWheel(std::uint32_t, std::int32_t, std::int32_t) override {}
 };
 
 } // namespace platform::events

@@ -23,8 +23,8 @@ TEST(DesktopBackend, ChosenFromTheEnvironment)
         { nullptr, ":3", Kind::X11, "" },
         { "x11", nullptr, Kind::X11, "" },
         { "none", ":3", Kind::None, "" },
-        { "fake:/tmp/desk.sock", ":3", Kind::Fake, "/tmp/desk.sock" },
-        { "fake:desk", nullptr, Kind::Fake, "desk" },
+        { "fake:/tmp/desk.sock", ":3", Kind::FakeDesk, "/tmp/desk.sock" },
+        { "fake:desk", nullptr, Kind::FakeDesk, "desk" },
         { "fake:", ":3", Kind::None, "" },
         { "wayland", ":3", Kind::None, "" },
     };

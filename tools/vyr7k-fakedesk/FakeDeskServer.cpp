@@ -1,7 +1,7 @@
 #include "tools/vyr7k-fakedesk/FakeDeskServer.h"
 
-#include "platform/accessibility/ElementTree.h"
-#include "platform/desktop/FakeDesktop.h"
+#include "platform/accessibility/InProcessAccessibility.h"
+#include "platform/desktop/InProcessDesktop.h"
 #include "platform/fakedesk/FakeDeskProtocol.h"
 #include "platform/ipc/LocalSocket.h"
 #include "platform/plist/FourCharCode.h"
@@ -49,8 +49,8 @@ Plist names(const std::vector<std::string>& list)
 
 struct FakeDeskServer::Impl {
     platform::RunLoop& loop;
-    platform::ax::ElementTree tree;
-    platform::desktop::FakeDesktop desktop { tree };
+    platform::ax::InProcessAccessibility tree;
+    platform::desktop::InProcessDesktop desktop { tree };
     std::unique_ptr<platform::desktop::ActivationObservation> activations;
     std::unique_ptr<platform::ipc::LocalListener> listener;
     struct Client {

@@ -9,7 +9,7 @@
 //   Screens      array of {Origin "{x, y}", Size "{w, h}"}, main first
 //   Front        bundle identifier of the application in front
 //   Applications array of {Signature, BundleID, PID, Name, Windows}, where
-//                Windows is an array of element dictionaries (ElementTree.h)
+//                Windows is an array of element dictionaries (InProcessAccessibility.h)
 //
 // Clients speak the protocol of platform/fakedesk/FakeDeskProtocol.h; the
 // command line's changes use the operations setFront, setAttribute,

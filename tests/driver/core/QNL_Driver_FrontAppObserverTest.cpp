@@ -1,8 +1,8 @@
 #include "driver/core/QNL_Driver_FrontAppObserver.h"
 
-#include "platform/accessibility/ElementTree.h"
+#include "platform/accessibility/InProcessAccessibility.h"
 #include "platform/clock/Clock.h"
-#include "platform/desktop/FakeDesktop.h"
+#include "platform/desktop/InProcessDesktop.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -42,8 +42,8 @@ protected:
     }
 
     platform::ScopedManualClock clock;
-    platform::ax::ElementTree tree;
-    platform::desktop::FakeDesktop desktop;
+    platform::ax::InProcessAccessibility tree;
+    platform::desktop::InProcessDesktop desktop;
     QNL_Driver_FrontAppObserver observer;
 };
 
@@ -112,8 +112,8 @@ TEST_F(FrontAppObserverTest, AnApplicationWithoutBundleIDRecordsNone)
 
 TEST(FrontAppObserverLifetime, ADestroyedObserverIsNoLongerTheSingleton)
 {
-    platform::ax::ElementTree tree;
-    platform::desktop::FakeDesktop desktop(tree);
+    platform::ax::InProcessAccessibility tree;
+    platform::desktop::InProcessDesktop desktop(tree);
     {
         QNL_Driver_FrontAppObserver observer(desktop);
         EXPECT_EQ(QNL_Driver_FrontAppObserver::frontAppObserver(), &observer);

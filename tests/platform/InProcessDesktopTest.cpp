@@ -1,6 +1,6 @@
-#include "platform/desktop/FakeDesktop.h"
+#include "platform/desktop/InProcessDesktop.h"
 
-#include "platform/accessibility/ElementTree.h"
+#include "platform/accessibility/InProcessAccessibility.h"
 #include "platform/clock/Clock.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
@@ -14,12 +14,12 @@ using namespace platform::desktop;
 const Application kEditor { platform::fourCC("V7kE"), "com.quarnell.vyr7100-ethernet", 100, "Editor" };
 const Application kOther { platform::kUnknownSignature, "org.example.other", 200, "Other" };
 
-TEST(FakeDesktop, EveryActivationCountsAlsoOfTheSameApplication)
+TEST(InProcessDesktop, EveryActivationCountsAlsoOfTheSameApplication)
 {
     platform::ScopedManualClock clock;
     platform::RunLoop loop;
-    platform::ax::ElementTree tree;
-    FakeDesktop desktop(tree);
+    platform::ax::InProcessAccessibility tree;
+    InProcessDesktop desktop(tree);
     desktop.addApplication(kEditor);
     desktop.addApplication(kOther);
     EXPECT_FALSE(desktop.frontApplication());
@@ -44,10 +44,10 @@ TEST(FakeDesktop, EveryActivationCountsAlsoOfTheSameApplication)
     EXPECT_EQ(seen.size(), 3u) << "an ended observation hears nothing";
 }
 
-TEST(FakeDesktop, WindowsComeFromTheApplicationsElementTree)
+TEST(InProcessDesktop, WindowsComeFromTheApplicationsElementTree)
 {
-    platform::ax::ElementTree tree;
-    FakeDesktop desktop(tree);
+    platform::ax::InProcessAccessibility tree;
+    InProcessDesktop desktop(tree);
     desktop.addApplication(kOther);
     auto app = tree.applicationElement(kOther.pid);
     auto first = tree.addChild(app, "AXWindows");

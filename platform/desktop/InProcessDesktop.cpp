@@ -1,15 +1,15 @@
-#include "platform/desktop/FakeDesktop.h"
+#include "platform/desktop/InProcessDesktop.h"
 
-#include "platform/accessibility/ElementTree.h"
+#include "platform/accessibility/InProcessAccessibility.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <algorithm>
 
 namespace platform::desktop {
 
-class FakeDesktop::Observation final : public ActivationObservation {
+class InProcessDesktop::Observation final : public ActivationObservation {
 public:
-    Observation(FakeDesktop& desktop, RunLoop& loop, ActivationCallback callback)
+    Observation(InProcessDesktop& desktop, RunLoop& loop, ActivationCallback callback)
         : desktop_(desktop), loop_(loop), callback_(std::move(callback))
     {
         desktop_.observers_.push_back(this);
@@ -23,23 +23,23 @@ public:
     }
 
 private:
-    FakeDesktop& desktop_;
+    InProcessDesktop& desktop_;
     RunLoop& loop_;
     ActivationCallback callback_;
     std::vector<std::unique_ptr<Timer>> pending_;
 };
 
-FakeDesktop::FakeDesktop(ax::ElementTree& tree) : tree_(tree) {}
+InProcessDesktop::InProcessDesktop(ax::InProcessAccessibility& tree) : tree_(tree) {}
 
-FakeDesktop::~FakeDesktop() = default;
+InProcessDesktop::~InProcessDesktop() = default;
 
-void FakeDesktop::addApplication(const Application& application)
+void InProcessDesktop::addApplication(const Application& application)
 {
     applications_.push_back(application);
     tree_.addApplication(application.pid, application.name);
 }
 
-bool FakeDesktop::activate(std::string_view bundleIdentifier)
+bool InProcessDesktop::activate(std::string_view bundleIdentifier)
 {
     auto it = std::find_if(applications_.begin(), applications_.end(),
                            [&](const Application& a) { return a.bundleIdentifier == bundleIdentifier; });
@@ -52,19 +52,19 @@ bool FakeDesktop::activate(std::string_view bundleIdentifier)
     return true;
 }
 
-std::optional<Application> FakeDesktop::frontApplication()
+std::optional<Application> InProcessDesktop::frontApplication()
 {
     if (!front_)
         return std::nullopt;
     return applications_[*front_];
 }
 
-std::unique_ptr<ActivationObservation> FakeDesktop::observeActivations(RunLoop& loop, ActivationCallback callback)
+std::unique_ptr<ActivationObservation> InProcessDesktop::observeActivations(RunLoop& loop, ActivationCallback callback)
 {
     return std::make_unique<Observation>(*this, loop, std::move(callback));
 }
 
-std::vector<WindowInfo> FakeDesktop::windowsOfApplication(int pid)
+std::vector<WindowInfo> InProcessDesktop::windowsOfApplication(int pid)
 {
     std::vector<WindowInfo> out;
     ax::Value windows;
@@ -91,7 +91,7 @@ std::vector<WindowInfo> FakeDesktop::windowsOfApplication(int pid)
     return out;
 }
 
-bool FakeDesktop::makeWindowMain(int pid, std::uint64_t windowId)
+bool InProcessDesktop::makeWindowMain(int pid, std::uint64_t windowId)
 {
     for (const auto& w : windowsOfApplication(pid)) {
         if (w.id == windowId)

@@ -1,4 +1,4 @@
-#include "platform/accessibility/WindowAccessibility.h"
+#include "platform/accessibility/X11Accessibility.h"
 
 #include "platform/desktop/Desktop.h"
 
@@ -21,21 +21,21 @@ const std::vector<std::string> kWindowAttributes { "AXRole", "AXTitle", "AXPosit
 
 } // namespace
 
-struct WindowAccessibility::Target {
+struct X11Accessibility::Target {
     int pid = 0;
     std::vector<desktop::WindowInfo> windows;
     std::optional<desktop::WindowInfo> window; // set for a window element
 };
 
-WindowAccessibility::WindowAccessibility(std::unique_ptr<desktop::Desktop> desktop) : desktop_(std::move(desktop)) {}
+X11Accessibility::X11Accessibility(std::unique_ptr<desktop::Desktop> desktop) : desktop_(std::move(desktop)) {}
 
-WindowAccessibility::~WindowAccessibility() = default;
+X11Accessibility::~X11Accessibility() = default;
 
-Element WindowAccessibility::applicationElement(int pid) { return pid > 0 ? elementFor(pid, 0) : Element {}; }
+Element X11Accessibility::applicationElement(int pid) { return pid > 0 ? elementFor(pid, 0) : Element {}; }
 
-Element WindowAccessibility::systemWideElement() { return Element { kSystemWide }; }
+Element X11Accessibility::systemWideElement() { return Element { kSystemWide }; }
 
-std::optional<WindowAccessibility::Target> WindowAccessibility::resolve(Element element)
+std::optional<X11Accessibility::Target> X11Accessibility::resolve(Element element)
 {
     const int pid = static_cast<int>(element.id >> 32);
     const std::uint64_t window = element.id & 0xFFFFFFFFu;
@@ -53,7 +53,7 @@ std::optional<WindowAccessibility::Target> WindowAccessibility::resolve(Element 
     return t;
 }
 
-AXError WindowAccessibility::copyAttributeValue(Element element, std::string_view attribute, Value& out)
+AXError X11Accessibility::copyAttributeValue(Element element, std::string_view attribute, Value& out)
 {
     if (element.id == kSystemWide) {
         if (attribute == "AXRole") {
@@ -113,7 +113,7 @@ AXError WindowAccessibility::copyAttributeValue(Element element, std::string_vie
     return AXError::Success;
 }
 
-AXError WindowAccessibility::copyMultipleAttributeValues(Element element, std::span<const std::string> attributes,
+AXError X11Accessibility::copyMultipleAttributeValues(Element element, std::span<const std::string> attributes,
                                                          std::vector<Value>& out)
 {
     if (element.id != kSystemWide && !resolve(element))
@@ -121,7 +121,7 @@ AXError WindowAccessibility::copyMultipleAttributeValues(Element element, std::s
     return copyEachAttributeValue(element, attributes, out);
 }
 
-AXError WindowAccessibility::copyAttributeNames(Element element, std::vector<std::string>& out)
+AXError X11Accessibility::copyAttributeNames(Element element, std::vector<std::string>& out)
 {
     if (element.id == kSystemWide) {
         out = { "AXRole", "AXFocusedApplication" };
@@ -134,7 +134,7 @@ AXError WindowAccessibility::copyAttributeNames(Element element, std::vector<std
     return AXError::Success;
 }
 
-AXError WindowAccessibility::setAttributeValue(Element element, std::string_view attribute, const Value& value)
+AXError X11Accessibility::setAttributeValue(Element element, std::string_view attribute, const Value& value)
 {
     auto target = resolve(element);
     if (!target)
@@ -148,7 +148,7 @@ AXError WindowAccessibility::setAttributeValue(Element element, std::string_view
     return desktop_->makeWindowMain(target->pid, target->window->id) ? AXError::Success : AXError::CannotComplete;
 }
 
-AXError WindowAccessibility::copyActionNames(Element element, std::vector<std::string>& out)
+AXError X11Accessibility::copyActionNames(Element element, std::vector<std::string>& out)
 {
     auto target = resolve(element);
     if (!target)
@@ -159,7 +159,7 @@ AXError WindowAccessibility::copyActionNames(Element element, std::vector<std::s
     return AXError::Success;
 }
 
-AXError WindowAccessibility::performAction(Element element, std::string_view action)
+AXError X11Accessibility::performAction(Element element, std::string_view action)
 {
     auto target = resolve(element);
     if (!target)
@@ -169,7 +169,7 @@ AXError WindowAccessibility::performAction(Element element, std::string_view act
     return desktop_->makeWindowMain(target->pid, target->window->id) ? AXError::Success : AXError::CannotComplete;
 }
 
-AXError WindowAccessibility::copyElementAtPosition(Element application, Point point, Element& out)
+AXError X11Accessibility::copyElementAtPosition(Element application, Point point, Element& out)
 {
     int pid = static_cast<int>(application.id >> 32);
     if (application.id == kSystemWide) {

@@ -1,22 +1,22 @@
-#include "platform/accessibility/WindowAccessibility.h"
+#include "platform/accessibility/X11Accessibility.h"
 
-#include "platform/accessibility/ElementTree.h"
-#include "platform/desktop/FakeDesktop.h"
+#include "platform/accessibility/InProcessAccessibility.h"
+#include "platform/desktop/InProcessDesktop.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace platform::ax;
-using platform::desktop::FakeDesktop;
+using platform::desktop::InProcessDesktop;
 
 // Windows of a desktop answered as elements: the questions of the window
 // requests (find by title, make main, position and size).
-class WindowAccessibilityTest : public ::testing::Test {
+class X11AccessibilityTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto desktop = std::make_unique<FakeDesktop>(tree_);
+        auto desktop = std::make_unique<InProcessDesktop>(tree_);
         desktop->addApplication({ 0x3F3F3F3F, "org.example.cut", 77, "Cut" });
         Element app = tree_.applicationElement(77);
         viewer_ = tree_.addChild(app, "AXWindows");
@@ -30,7 +30,7 @@ protected:
         tree_.set(inspector_, "AXSize", Value::size({ 100, 100 }));
         tree_.set(inspector_, "AXMain", Value::boolean(false));
         desktop->activate("org.example.cut");
-        access_ = std::make_unique<WindowAccessibility>(std::move(desktop));
+        access_ = std::make_unique<X11Accessibility>(std::move(desktop));
     }
 
     std::vector<Element> windows()
@@ -43,12 +43,12 @@ protected:
         return out;
     }
 
-    ElementTree tree_;
+    InProcessAccessibility tree_;
     Element viewer_, inspector_;
-    std::unique_ptr<WindowAccessibility> access_;
+    std::unique_ptr<X11Accessibility> access_;
 };
 
-TEST_F(WindowAccessibilityTest, WindowsAnswerTitlePositionSizeAndMain)
+TEST_F(X11AccessibilityTest, WindowsAnswerTitlePositionSizeAndMain)
 {
     auto w = windows();
     ASSERT_EQ(w.size(), 2u);
@@ -69,7 +69,7 @@ TEST_F(WindowAccessibilityTest, WindowsAnswerTitlePositionSizeAndMain)
     EXPECT_EQ(parent.asElement(), access_->applicationElement(77));
 }
 
-TEST_F(WindowAccessibilityTest, SettingMainMakesTheWindowMain)
+TEST_F(X11AccessibilityTest, SettingMainMakesTheWindowMain)
 {
     auto w = windows();
     ASSERT_EQ(access_->setAttributeValue(w[1], "AXMain", Value::boolean(true)), AXError::Success);
@@ -83,7 +83,7 @@ TEST_F(WindowAccessibilityTest, SettingMainMakesTheWindowMain)
     EXPECT_EQ(access_->performAction(w[0], "AXPress"), AXError::ActionUnsupported);
 }
 
-TEST_F(WindowAccessibilityTest, GoneWindowsAndUnknownElementsAreInvalid)
+TEST_F(X11AccessibilityTest, GoneWindowsAndUnknownElementsAreInvalid)
 {
     Element atPoint;
     ASSERT_EQ(access_->copyElementAtPosition(access_->systemWideElement(), { 450, 50 }, atPoint), AXError::Success);

@@ -1,4 +1,4 @@
-// WindowAccessibility: accessibility elements for the windows of a Desktop
+// X11Accessibility: accessibility elements for the windows of a Desktop
 // that has no assistive interface of its own (X11), enough for questions
 // that are only about windows: an application's "AXWindows", and each
 // window's "AXTitle", "AXPosition", "AXSize" and "AXMain" (setting it true,
@@ -16,10 +16,10 @@ class Desktop;
 
 namespace platform::ax {
 
-class WindowAccessibility final : public Accessibility {
+class X11Accessibility final : public Accessibility {
 public:
-    explicit WindowAccessibility(std::unique_ptr<desktop::Desktop> desktop);
-    ~WindowAccessibility() override;
+    explicit X11Accessibility(std::unique_ptr<desktop::Desktop> desktop);
+    ~X11Accessibility() override;
 
     bool isProcessTrusted() override { return true; }
     Element applicationElement(int pid) override;

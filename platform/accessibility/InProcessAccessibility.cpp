@@ -1,4 +1,4 @@
-#include "platform/accessibility/ElementTree.h"
+#include "platform/accessibility/InProcessAccessibility.h"
 
 #include "platform/plist/PlistText.h"
 
@@ -44,7 +44,7 @@ std::optional<Value> valueFromPlist(std::string_view attribute, const Plist& p)
 
 } // namespace
 
-const Value* ElementTree::Node::find(std::string_view name) const
+const Value* InProcessAccessibility::Node::find(std::string_view name) const
 {
     for (const auto& [key, value] : attributes) {
         if (key == name)
@@ -53,38 +53,38 @@ const Value* ElementTree::Node::find(std::string_view name) const
     return nullptr;
 }
 
-ElementTree::ElementTree()
+InProcessAccessibility::InProcessAccessibility()
 {
     systemWide_ = newElement();
     set(systemWide_, "AXRole", Value::string("AXSystemWide"));
 }
 
-ElementTree::Node* ElementTree::node(Element e)
+InProcessAccessibility::Node* InProcessAccessibility::node(Element e)
 {
     auto it = nodes_.find(e.id);
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
-const ElementTree::Node* ElementTree::node(Element e) const
+const InProcessAccessibility::Node* InProcessAccessibility::node(Element e) const
 {
     auto it = nodes_.find(e.id);
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
-Element ElementTree::newElement()
+Element InProcessAccessibility::newElement()
 {
     Element e { nextId_++ };
     nodes_[e.id];
     return e;
 }
 
-void ElementTree::report(const std::string& line)
+void InProcessAccessibility::report(const std::string& line)
 {
     if (observer_)
         observer_(line);
 }
 
-Element ElementTree::addApplication(int pid, const std::string& name)
+Element InProcessAccessibility::addApplication(int pid, const std::string& name)
 {
     for (const auto& [p, e] : applications_) {
         if (p == pid)
@@ -99,7 +99,7 @@ Element ElementTree::addApplication(int pid, const std::string& name)
     return app;
 }
 
-Element ElementTree::addChild(Element parent, std::string_view listAttribute)
+Element InProcessAccessibility::addChild(Element parent, std::string_view listAttribute)
 {
     Node* p = node(parent);
     if (!p)
@@ -116,7 +116,7 @@ Element ElementTree::addChild(Element parent, std::string_view listAttribute)
     return child;
 }
 
-void ElementTree::set(Element element, const std::string& attribute, Value value)
+void InProcessAccessibility::set(Element element, const std::string& attribute, Value value)
 {
     Node* n = node(element);
     if (!n)
@@ -130,13 +130,13 @@ void ElementTree::set(Element element, const std::string& attribute, Value value
     n->attributes.emplace_back(attribute, std::move(value));
 }
 
-void ElementTree::setActions(Element element, std::vector<std::string> actions)
+void InProcessAccessibility::setActions(Element element, std::vector<std::string> actions)
 {
     if (Node* n = node(element))
         n->actions = std::move(actions);
 }
 
-Element ElementTree::addFromPlist(Element parent, std::string_view listAttribute, const PlistDictionary& fixture)
+Element InProcessAccessibility::addFromPlist(Element parent, std::string_view listAttribute, const PlistDictionary& fixture)
 {
     Element e = addChild(parent, listAttribute);
     if (!e)
@@ -164,7 +164,7 @@ Element ElementTree::addFromPlist(Element parent, std::string_view listAttribute
     return e;
 }
 
-Element ElementTree::findByAttribute(std::string_view attribute, std::string_view value) const
+Element InProcessAccessibility::findByAttribute(std::string_view attribute, std::string_view value) const
 {
     for (const auto& [id, n] : nodes_) {
         const Value* v = n.find(attribute);
@@ -174,7 +174,7 @@ Element ElementTree::findByAttribute(std::string_view attribute, std::string_vie
     return {};
 }
 
-std::string ElementTree::label(Element element) const
+std::string InProcessAccessibility::label(Element element) const
 {
     const Node* n = node(element);
     if (n) {
@@ -186,14 +186,14 @@ std::string ElementTree::label(Element element) const
     return "#" + std::to_string(element.id);
 }
 
-AXError ElementTree::check(Element e) const
+AXError InProcessAccessibility::check(Element e) const
 {
     if (!trusted_)
         return AXError::ApiDisabled;
     return node(e) ? AXError::Success : AXError::InvalidElement;
 }
 
-Element ElementTree::applicationElement(int pid)
+Element InProcessAccessibility::applicationElement(int pid)
 {
     for (const auto& [p, e] : applications_) {
         if (p == pid)
@@ -202,7 +202,7 @@ Element ElementTree::applicationElement(int pid)
     return {};
 }
 
-AXError ElementTree::copyAttributeValue(Element element, std::string_view attribute, Value& out)
+AXError InProcessAccessibility::copyAttributeValue(Element element, std::string_view attribute, Value& out)
 {
     if (AXError e = check(element); e != AXError::Success)
         return e;
@@ -220,7 +220,7 @@ AXError ElementTree::copyAttributeValue(Element element, std::string_view attrib
     return AXError::Success;
 }
 
-AXError ElementTree::copyMultipleAttributeValues(Element element, std::span<const std::string> attributes,
+AXError InProcessAccessibility::copyMultipleAttributeValues(Element element, std::span<const std::string> attributes,
                                                  std::vector<Value>& out)
 {
     if (AXError e = check(element); e != AXError::Success)
@@ -228,7 +228,7 @@ AXError ElementTree::copyMultipleAttributeValues(Element element, std::span<cons
     return copyEachAttributeValue(element, attributes, out);
 }
 
-AXError ElementTree::copyAttributeNames(Element element, std::vector<std::string>& out)
+AXError InProcessAccessibility::copyAttributeNames(Element element, std::vector<std::string>& out)
 {
     if (AXError e = check(element); e != AXError::Success)
         return e;
@@ -238,7 +238,7 @@ AXError ElementTree::copyAttributeNames(Element element, std::vector<std::string
     return AXError::Success;
 }
 
-AXError ElementTree::setAttributeValue(Element element, std::string_view attribute, const Value& value)
+AXError InProcessAccessibility::setAttributeValue(Element element, std::string_view attribute, const Value& value)
 {
     if (AXError e = check(element); e != AXError::Success)
         return e;
@@ -266,7 +266,7 @@ AXError ElementTree::setAttributeValue(Element element, std::string_view attribu
     return AXError::Success;
 }
 
-AXError ElementTree::copyActionNames(Element element, std::vector<std::string>& out)
+AXError InProcessAccessibility::copyActionNames(Element element, std::vector<std::string>& out)
 {
     if (AXError e = check(element); e != AXError::Success)
         return e;
@@ -274,7 +274,7 @@ AXError ElementTree::copyActionNames(Element element, std::vector<std::string>& 
     return AXError::Success;
 }
 
-AXError ElementTree::performAction(Element element, std::string_view action)
+AXError InProcessAccessibility::performAction(Element element, std::string_view action)
 {
     if (AXError e = check(element); e != AXError::Success)
         return e;
@@ -285,7 +285,7 @@ AXError ElementTree::performAction(Element element, std::string_view action)
     return AXError::Success;
 }
 
-Element ElementTree::hit(Element e, Point p) const
+Element InProcessAccessibility::hit(Element e, Point p) const
 {
     const Node* n = node(e);
     if (!n)
@@ -306,7 +306,7 @@ Element ElementTree::hit(Element e, Point p) const
     return e;
 }
 
-AXError ElementTree::copyElementAtPosition(Element application, Point point, Element& out)
+AXError InProcessAccessibility::copyElementAtPosition(Element application, Point point, Element& out)
 {
     if (AXError e = check(application); e != AXError::Success)
         return e;

@@ -1,5 +1,5 @@
-// FakeDesktop: an in-process desktop whose applications and windows live in
-// an ElementTree (each application's element holds its windows), for tests
+// InProcessDesktop: an in-process desktop whose applications and windows live in
+// an InProcessAccessibility (each application's element holds its windows), for tests
 // and as the model that vyr7k-fakedesk serves.
 //
 // activate() makes an application the front one and delivers one activation
@@ -12,15 +12,15 @@
 #include <string_view>
 
 namespace platform::ax {
-class ElementTree;
+class InProcessAccessibility;
 }
 
 namespace platform::desktop {
 
-class FakeDesktop final : public Desktop {
+class InProcessDesktop final : public Desktop {
 public:
-    explicit FakeDesktop(ax::ElementTree& tree);
-    ~FakeDesktop() override;
+    explicit InProcessDesktop(ax::InProcessAccessibility& tree);
+    ~InProcessDesktop() override;
 
     // Adds the application and its element (no windows yet).
     void addApplication(const Application& application);
@@ -40,7 +40,7 @@ public:
     class Observation;
 
 private:
-    ax::ElementTree& tree_;
+    ax::InProcessAccessibility& tree_;
     std::vector<Application> applications_;
     std::optional<std::size_t> front_;
     Point pointer_;

@@ -1,4 +1,4 @@
-// ElementTree: an in-process tree of accessibility elements, for tests and
+// InProcessAccessibility: an in-process tree of accessibility elements, for tests and
 // as the model that vyr7k-fakedesk serves.
 //
 // Applications are roots (role "AXApplication") whose "AXWindows" hold
@@ -18,9 +18,9 @@
 
 namespace platform::ax {
 
-class ElementTree final : public Accessibility {
+class InProcessAccessibility final : public Accessibility {
 public:
-    ElementTree();
+    InProcessAccessibility();
 
     // Adds (or returns) the application element of `pid`.
     Element addApplication(int pid, const std::string& name);

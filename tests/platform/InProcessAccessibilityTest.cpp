@@ -1,4 +1,4 @@
-#include "platform/accessibility/ElementTree.h"
+#include "platform/accessibility/InProcessAccessibility.h"
 
 #include "platform/plist/PlistIO.h"
 
@@ -26,7 +26,7 @@ constexpr const char* kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
   <key>AXSize</key><string>{800, 300}</string><key>AXMain</key><false/></dict>
 </array></plist>)";
 
-class ElementTreeTest : public ::testing::Test {
+class InProcessAccessibilityTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,12 +49,12 @@ protected:
         return out;
     }
 
-    ElementTree tree_;
+    InProcessAccessibility tree_;
     Element app_;
     std::vector<std::string> log_;
 };
 
-TEST_F(ElementTreeTest, ReadsAttributesOneOrSeveralAtATime)
+TEST_F(InProcessAccessibilityTest, ReadsAttributesOneOrSeveralAtATime)
 {
     Element button = tree_.findByAttribute("AXIdentifier", "_NS:62");
     ASSERT_TRUE(button);
@@ -85,7 +85,7 @@ TEST_F(ElementTreeTest, ReadsAttributesOneOrSeveralAtATime)
     EXPECT_EQ(v.asElement(), app_);
 }
 
-TEST_F(ElementTreeTest, MakingAWindowMainClearsItsSiblingsAndIsLogged)
+TEST_F(InProcessAccessibilityTest, MakingAWindowMainClearsItsSiblingsAndIsLogged)
 {
     auto w = windows();
     ASSERT_EQ(w.size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(ElementTreeTest, MakingAWindowMainClearsItsSiblingsAndIsLogged)
     EXPECT_EQ(tree_.setAttributeValue(w[0], "AXUnknown", Value::integer(1)), AXError::AttributeUnsupported);
 }
 
-TEST_F(ElementTreeTest, PerformsOfferedActionsOnly)
+TEST_F(InProcessAccessibilityTest, PerformsOfferedActionsOnly)
 {
     Element button = tree_.findByAttribute("AXIdentifier", "_NS:62");
     std::vector<std::string> actions;
@@ -112,7 +112,7 @@ TEST_F(ElementTreeTest, PerformsOfferedActionsOnly)
     EXPECT_EQ(log_, (std::vector<std::string> { "action AXPress _NS:62" }));
 }
 
-TEST_F(ElementTreeTest, ElementAtPointIsTheDeepestUnderIt)
+TEST_F(InProcessAccessibilityTest, ElementAtPointIsTheDeepestUnderIt)
 {
     Element button = tree_.findByAttribute("AXIdentifier", "_NS:62");
     struct Case {
@@ -132,7 +132,7 @@ TEST_F(ElementTreeTest, ElementAtPointIsTheDeepestUnderIt)
     EXPECT_EQ(tree_.copyElementAtPosition(app_, { 5000, 5000 }, none), AXError::NoValue);
 }
 
-TEST_F(ElementTreeTest, UntrustedProcessGetsNothing)
+TEST_F(InProcessAccessibilityTest, UntrustedProcessGetsNothing)
 {
     tree_.setTrusted(false);
     Value v;
