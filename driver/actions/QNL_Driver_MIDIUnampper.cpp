@@ -59,6 +59,7 @@ void QNL_Driver_MIDIUnampper::RemoveResponder(QNL_Driver_MIDIResponder* responde
     // Every list, not only those of the current status bytes: a responder's
     // status bytes may have changed since it was added, and none may be left
     // behind to dangle.
+    ++removals_;
     for (auto& bucket : buckets_)
         std::erase(bucket, responder);
 }
@@ -71,6 +72,7 @@ void QNL_Driver_MIDIUnampper::RemoveAllResponders()
 void QNL_Driver_MIDIUnampper::detachAll()
 {
     // Responders still registered must not call back into this unmapper.
+    ++removals_;
     for (auto& bucket : buckets_) {
         for (QNL_Driver_MIDIResponder* responder : bucket)
             responder->respondsToMIDI_ = false;
@@ -106,12 +108,17 @@ std::uint32_t QNL_Driver_MIDIUnampper::UnmapMessage(std::span<const std::uint8_t
         message = std::span<const std::uint8_t>(folded).first(message.size());
     }
 
-    // By index: the list stays valid to walk even if an answer changes it.
-    const auto& responders = buckets_[bucketIndex(message[0])];
+    // An answer may add or remove responders. The walk goes over the list as
+    // it stood at the start, so each responder there has its turn once, and
+    // skips one that has left the live list since (it may be gone).
+    const auto& live = buckets_[bucketIndex(message[0])];
+    const std::vector<QNL_Driver_MIDIResponder*> responders = live;
+    const std::uint64_t removalsAtStart = removals_;
     std::uint32_t written = 0;
     std::array<std::uint8_t, kAnswerRoom> answer;
-    for (std::size_t i = 0; i < responders.size(); ++i) {
-        QNL_Driver_MIDIResponder* responder = responders[i];
+    for (QNL_Driver_MIDIResponder* responder : responders) {
+        if (removals_ != removalsAtStart && std::find(live.begin(), live.end(), responder) == live.end())
+            continue;
         const std::size_t room = out.size() - written;
         if (responder->UnmappedMessageLength() > room)
             break;

@@ -8,7 +8,9 @@
 // their surface messages following one another; the walk stops at the
 // first responder whose answer does not fit the room left. Each answer is
 // built apart and appended only when it fits, so nothing is written past
-// the room.
+// the room. Answers may add and remove responders: each responder present
+// when the walk starts and not removed before its turn answers once, and
+// one added meanwhile waits for the next message.
 //
 // Channel folding: for the keyset of one host application, named by its
 // bundle identifier (ChannelFoldingBundleID, empty by default: no keyset
@@ -59,6 +61,9 @@ private:
 
     std::array<std::vector<QNL_Driver_MIDIResponder*>, 128> buckets_;
     QNL_DriverKeyset* keyset_;
+    // Counts removals, so that a walk knows when a responder it has yet to
+    // visit may have left.
+    std::uint64_t removals_ = 0;
     // Stays set once the keyset has been found to belong to the folding
     // application.
     bool channelFolding_ = false;

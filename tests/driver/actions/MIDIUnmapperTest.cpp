@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +128,70 @@ TEST_F(MIDIUnmapperTest, WalkStopsAtTheFirstAnswerThatDoesNotFit)
         EXPECT_EQ(unmap({ 0xB0, 0x10, 0x05 }, 16), (Bytes { 0x90, 0x90, 0x90, 0x90, 0x90, 0x05 }))
             << "10 bytes remain for the 12-byte answer";
         EXPECT_EQ(unmap({ 0xB0, 0x10, 0x05 }, 64).size(), 6u + 12u + 2u) << "with room all three answer";
+    }
+}
+
+// Answers like a template responder, running `during` once (a change to
+// the unmapper's lists made from inside the walk).
+class ChangingResponder final : public QNL_Driver_MIDIResponder {
+public:
+    ChangingResponder(QNL_DriverKeyset* keyset, std::uint8_t answer) : QNL_Driver_MIDIResponder(keyset), answer_(answer)
+    {
+    }
+    std::vector<std::uint8_t> StatusBytes() const override { return { 0xB0 }; }
+    std::uint32_t UnmappedMessageLength() const override { return 2; }
+    std::uint32_t UnmappedMessage(std::uint8_t value, std::span<std::uint8_t> out) override
+    {
+        out[0] = answer_;
+        out[1] = value;
+        if (auto change = std::exchange(during, nullptr))
+            change();
+        return 2;
+    }
+    std::uint32_t MappedMessage(std::span<std::uint8_t> out) override
+    {
+        const std::uint8_t templ[] = { 0xB0, 0x10, 0xF1 };
+        std::copy(std::begin(templ), std::end(templ), out.begin());
+        return 3;
+    }
+
+    std::function<void()> during;
+
+private:
+    std::uint8_t answer_;
+};
+
+TEST_F(MIDIUnmapperTest, EveryResponderPresentAtTheStartAndNotRemovedAnswersOnce)
+{
+    // Three responders A, B and D answer A1, B2 and D3 (the value is theirs);
+    // A changes the lists while it answers.
+    enum class Change { ALeaves, BLeaves, LateJoins, AllLeave };
+    struct Case {
+        const char* rule;
+        Change change; // what A does while it answers
+        Bytes answer;
+    } const cases[] = {
+        { "A leaving does not cost B its turn", Change::ALeaves, { 0xA1, 0x01, 0xB2, 0x01, 0xD3, 0x01 } },
+        { "B removed before its turn does not answer", Change::BLeaves, { 0xA1, 0x01, 0xD3, 0x01 } },
+        { "a responder added during the walk waits for the next message", Change::LateJoins,
+          { 0xA1, 0x01, 0xB2, 0x01, 0xD3, 0x01 } },
+        { "all removed: the walk ends", Change::AllLeave, { 0xA1, 0x01 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        ChangingResponder a(&keyset, 0xA1), b(&keyset, 0xB2), d(&keyset, 0xD3), late(&keyset, 0xE4);
+        for (auto* r : { &a, &b, &d })
+            r->SetRespondsToMIDI(true);
+        a.during = [&, change = c.change] {
+            switch (change) {
+            case Change::ALeaves: a.SetRespondsToMIDI(false); break;
+            case Change::BLeaves: b.SetRespondsToMIDI(false); break;
+            case Change::LateJoins: late.SetRespondsToMIDI(true); break;
+            case Change::AllLeave: keyset.Unmapper()->RemoveAllResponders(); break;
+            }
+        };
+        EXPECT_EQ(unmap({ 0xB0, 0x10, 0x01 }), c.answer);
+        keyset.Unmapper()->RemoveAllResponders();
     }
 }
 
