@@ -135,10 +135,12 @@ bool QNL_EtherMidiDriverBase::OkayToWrite()
 
 void QNL_EtherMidiDriverBase::ResetSocket(const char* address, std::uint32_t port)
 {
+    // Stopped: the driver keeps the surface it had until it starts again.
+    if (!socketDevice_)
+        return;
     std::snprintf(address_, sizeof address_, "%s", address ? address : "");
     port_ = port;
-    if (socketDevice_)
-        socketDevice_->Reset();
+    socketDevice_->Reset();
 }
 
 void QNL_EtherMidiDriverBase::SetImage(platform::midi::MidiDeviceRef device)

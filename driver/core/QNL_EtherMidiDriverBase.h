@@ -44,7 +44,7 @@ public:
     // True once the link has connected since the driver was made.
     bool OkayToWrite() override;
     // Stores the address (cut to 127 bytes) and port and connects the link
-    // to them at once.
+    // to them at once; does nothing while stopped (no link).
     virtual void ResetSocket(const char* address, std::uint32_t port);
     virtual void SetImage(platform::midi::MidiDeviceRef device);
     // Finds the device an earlier instance of this driver published (by its
