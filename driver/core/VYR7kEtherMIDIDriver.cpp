@@ -8,9 +8,16 @@
 
 namespace {
 
-// BF 12 d: the message of the console's other switch d.
+// BF 12 d lights the lamp of the console's other switch d, BF 13 d puts
+// it out.
 constexpr std::uint8_t kMiscSwitchStatus = 0xBF;
-constexpr std::uint8_t kMiscSwitchController = 0x12;
+constexpr std::uint8_t kMiscSwitchLampOn = 0x12;
+constexpr std::uint8_t kMiscSwitchLampOff = 0x13;
+
+bool isMiscSwitchLampMessage(const std::uint8_t* at, std::uint32_t left)
+{
+    return left >= 3 && at[0] == kMiscSwitchStatus && (at[1] == kMiscSwitchLampOn || at[1] == kMiscSwitchLampOff);
+}
 
 } // namespace
 
@@ -41,8 +48,7 @@ std::uint32_t VYR7kEtherMIDIDriver::FilterSwitchMessages(const std::uint8_t* in,
     std::uint32_t written = 0;
     std::uint32_t at = 0;
     while (at < count) {
-        const bool switchMessage = count - at >= 3 && in[at] == kMiscSwitchStatus && in[at + 1] == kMiscSwitchController;
-        if (switchMessage) {
+        if (isMiscSwitchLampMessage(in + at, count - at)) {
             if (VYR7kSwitchRespondsToMIDI(in[at + 2])) {
                 std::copy_n(in + at, 3, out + written);
                 written += 3;

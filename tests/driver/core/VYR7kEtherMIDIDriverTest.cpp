@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,41 @@ TEST_F(EtherMIDIDriverTest, AfterStopTheDeviceIsOfflineAndWritesFail)
     EXPECT_EQ(driver->Send(packetList({}), nullptr, nullptr), -1) << "no surface bytes, no write";
     peer.drain();
     EXPECT_EQ(peer.received(), kIdentityRequest) << "nothing reached the network after Stop";
+
+    LoopbackPeer other;
+    other.listen();
+    driver->ResetSocket("127.0.0.1", other.port());
+    char address[CSocketDeviceDriver::kAddressLength];
+    std::uint32_t port = 0;
+    driver->GetAddressAndPort(address, &port);
+    EXPECT_EQ(port, peer.port()) << "a reset after Stop keeps the surface's address and port";
+    loop().runOnce();
+    EXPECT_FALSE(other.accept()) << "a reset after Stop connects nowhere";
+}
+
+TEST(EtherMIDIDriverFilter, LampMessagesOfSwitchesWithoutALampAreLeftOut)
+{
+    // BF 12 d lights the lamp of other switch d, BF 13 d puts it out; F1
+    // (d 0x00) has a lamp, W1 (d 0x08) has none.
+    struct Case {
+        const char* rule;
+        Bytes in, out;
+    } const cases[] = {
+        {"a switch with a lamp keeps both messages", {0xBF, 0x12, 0x00, 0xBF, 0x13, 0x00},
+         {0xBF, 0x12, 0x00, 0xBF, 0x13, 0x00}},
+        {"a switch without a lamp loses both", {0xBF, 0x12, 0x08, 0xBF, 0x13, 0x08}, {}},
+        {"other messages pass around them", {0xBF, 0x00, 0x20, 0xBF, 0x13, 0x08, 0xF0, 0x15, 0x25, 0x08, 0xF7},
+         {0xBF, 0x00, 0x20, 0xF0, 0x15, 0x25, 0x08, 0xF7}},
+        {"a message cut short passes as it is", {0xBF, 0x13}, {0xBF, 0x13}},
+    };
+    VYR7kEtherMIDIDriver driver;
+    for (const Case& c : cases) {
+        Bytes out(c.in.size() + 4, 0xEE);
+        const std::uint32_t n = driver.FilterSwitchMessages(c.in.data(), std::uint32_t(c.in.size()), out.data());
+        EXPECT_TRUE(std::all_of(out.begin() + n, out.end(), [](auto b) { return b == 0xEE; })) << c.rule;
+        out.resize(n);
+        EXPECT_EQ(out, c.out) << c.rule;
+    }
 }
 
 // The reply path to host applications, through the public source.
