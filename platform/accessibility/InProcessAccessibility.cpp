@@ -130,6 +130,53 @@ void InProcessAccessibility::set(Element element, const std::string& attribute, 
     n->attributes.emplace_back(attribute, std::move(value));
 }
 
+void InProcessAccessibility::setRefusesMain(Element element, bool refuses)
+{
+    if (Node* n = node(element))
+        n->refusesMain = refuses;
+}
+
+void InProcessAccessibility::removeFromList(Element parent, Element child)
+{
+    for (const char* list : { "AXChildren", "AXWindows" }) {
+        Node* p = node(parent);
+        const Value* v = p ? p->find(list) : nullptr;
+        if (!v || !v->asArray())
+            continue;
+        Value::Array items = *v->asArray();
+        std::erase(items, Value::element(child));
+        set(parent, list, Value::array(std::move(items)));
+    }
+}
+
+bool InProcessAccessibility::isInside(Element element, Element ancestor) const
+{
+    for (Element e = element; e;) {
+        if (e == ancestor)
+            return true;
+        const Node* n = node(e);
+        const Value* parent = n ? n->find("AXParent") : nullptr;
+        e = parent && parent->asElement() ? *parent->asElement() : Element {};
+    }
+    return false;
+}
+
+bool InProcessAccessibility::move(Element element, Element parent)
+{
+    Node* n = node(element);
+    if (!n || !node(parent) || isInside(parent, element))
+        return false;
+    if (const Value* old = n->find("AXParent"); old && old->asElement())
+        removeFromList(*old->asElement(), element);
+    Value::Array children;
+    if (const Value* v = node(parent)->find("AXChildren"); v && v->asArray())
+        children = *v->asArray();
+    children.push_back(Value::element(element));
+    set(parent, "AXChildren", Value::array(std::move(children)));
+    set(element, "AXParent", Value::element(parent));
+    return true;
+}
+
 void InProcessAccessibility::setActions(Element element, std::vector<std::string> actions)
 {
     if (Node* n = node(element))
@@ -154,6 +201,8 @@ Element InProcessAccessibility::addFromPlist(Element parent, std::string_view li
                     actions.push_back(*s);
             }
             setActions(e, std::move(actions));
+        } else if (key == "RefusesMain") {
+            setRefusesMain(e, value.number<bool>().value_or(false));
         } else if (key.starts_with("AX") && !isStructural(key)) {
             if (auto v = valueFromPlist(key, value))
                 set(e, key, *v);
@@ -204,6 +253,7 @@ Element InProcessAccessibility::applicationElement(int pid)
 
 AXError InProcessAccessibility::copyAttributeValue(Element element, std::string_view attribute, Value& out)
 {
+    ++attributeReads_;
     if (AXError e = check(element); e != AXError::Success)
         return e;
     if (element == systemWide_ && attribute == "AXFocusedApplication") {
@@ -245,6 +295,8 @@ AXError InProcessAccessibility::setAttributeValue(Element element, std::string_v
     if (isStructural(attribute) || attribute.empty())
         return AXError::AttributeUnsupported;
     const Node* n = node(element);
+    if (attribute == "AXMain" && n->refusesMain)
+        return AXError::CannotComplete;
     bool settableAnyway = attribute == "AXMain" || attribute == "AXFocused";
     if (!n->find(attribute) && !settableAnyway)
         return AXError::AttributeUnsupported;

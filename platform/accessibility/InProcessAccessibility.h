@@ -7,7 +7,10 @@
 // it on the window's siblings. Actions an element offers are named when it
 // is made; performing one, and every attribute set through the interface,
 // is reported to the action observer as one line ("action AXPress _NS:62",
-// "set AXMain true \"Viewer\"").
+// "set AXMain true \"Viewer\""). A window can be made to refuse "AXMain"
+// (its application will not make it main), and elements can move to another
+// parent, as when an application rebuilds part of its interface. The tree
+// counts the attribute values it is asked for (each name of a batch counts).
 #pragma once
 
 #include "platform/accessibility/Accessibility.h"
@@ -30,12 +33,20 @@ public:
     void set(Element element, const std::string& attribute, Value value);
     void setActions(Element element, std::vector<std::string> actions);
     void setTrusted(bool trusted) { trusted_ = trusted; }
+    // Setting "AXMain" on the element fails with CannotComplete.
+    void setRefusesMain(Element element, bool refuses);
+    // Takes the element out of its parent's list and appends it to
+    // `parent`'s "AXChildren"; false when either is unknown or `parent` lies
+    // inside the element.
+    bool move(Element element, Element parent);
+    std::uint64_t attributeReads() const { return attributeReads_; }
     void setFrontApplication(int pid) { frontPid_ = pid; }
 
     // Builds an element and its children from a fixture dictionary: keys that
     // start with "AX" are attributes ("AXPosition" and "AXSize" as "{x, y}"
     // strings, "AXChildren" an array of element dictionaries), "Actions" an
-    // array of action names.
+    // array of action names, "RefusesMain" true for a window that refuses
+    // to become main.
     Element addFromPlist(Element parent, std::string_view listAttribute, const PlistDictionary& fixture);
 
     // The first element made whose string attribute `attribute` is `value`
@@ -64,6 +75,7 @@ private:
     struct Node {
         std::vector<std::pair<std::string, Value>> attributes;
         std::vector<std::string> actions;
+        bool refusesMain = false;
         const Value* find(std::string_view name) const;
     };
 
@@ -73,6 +85,8 @@ private:
     AXError check(Element e) const;
     Element hit(Element e, Point p) const;
     void report(const std::string& line);
+    void removeFromList(Element parent, Element child);
+    bool isInside(Element element, Element ancestor) const;
 
     std::map<std::uint64_t, Node> nodes_;
     std::vector<std::pair<int, Element>> applications_;
@@ -80,6 +94,7 @@ private:
     Element systemWide_;
     int frontPid_ = 0;
     bool trusted_ = true;
+    std::uint64_t attributeReads_ = 0;
     ActionObserver observer_;
 };
 

@@ -129,6 +129,15 @@ TEST_F(FakeDesk, ElementsReadChangeAndPress)
     EXPECT_EQ(value, ax::Value::point({ 1, 2 }));
     EXPECT_EQ(run({ "set-attribute", "_NS:404", "AXValue", "x" }).first, 1);
 
+    auto [readStatus, reads] = run({ "reads" });
+    EXPECT_EQ(readStatus, 0);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_GE(std::stoi(reads[0]), 8) << "every attribute value read so far is counted";
+    EXPECT_EQ(run({ "move", "_NS:62", "#" + std::to_string(app.id) }).first, 0);
+    ASSERT_EQ(access.copyAttributeValue(window, "AXChildren", children), ax::AXError::Success);
+    EXPECT_TRUE(children.asArray()->empty()) << "the button left the window";
+    EXPECT_EQ(run({ "move", "_NS:62", "_NS:404" }).first, 1);
+
     EXPECT_EQ(access.performAction(button, "AXPress"), ax::AXError::Success);
     EXPECT_EQ(access.performAction(button, "AXCancel"), ax::AXError::ActionUnsupported);
     EXPECT_EQ(access.copyAttributeValue(ax::Element { 99999 }, "AXRole", value), ax::AXError::InvalidElement);

@@ -24,6 +24,7 @@ constexpr const char* kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
   </array></dict>
 <dict><key>AXTitle</key><string>Timeline</string><key>AXPosition</key><string>{0, 700}</string>
   <key>AXSize</key><string>{800, 300}</string><key>AXMain</key><false/></dict>
+<dict><key>AXTitle</key><string>Palette</string><key>RefusesMain</key><true/></dict>
 </array></plist>)";
 
 class InProcessAccessibilityTest : public ::testing::Test {
@@ -88,7 +89,7 @@ TEST_F(InProcessAccessibilityTest, ReadsAttributesOneOrSeveralAtATime)
 TEST_F(InProcessAccessibilityTest, MakingAWindowMainClearsItsSiblingsAndIsLogged)
 {
     auto w = windows();
-    ASSERT_EQ(w.size(), 2u);
+    ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(tree_.setAttributeValue(w[1], "AXMain", Value::boolean(true)), AXError::Success);
     Value main0, main1;
     tree_.copyAttributeValue(w[0], "AXMain", main0);
@@ -98,6 +99,41 @@ TEST_F(InProcessAccessibilityTest, MakingAWindowMainClearsItsSiblingsAndIsLogged
     EXPECT_EQ(log_, (std::vector<std::string> { "set AXMain true \"Timeline\"" }));
     EXPECT_EQ(tree_.setAttributeValue(w[0], "AXChildren", Value::array({})), AXError::AttributeUnsupported);
     EXPECT_EQ(tree_.setAttributeValue(w[0], "AXUnknown", Value::integer(1)), AXError::AttributeUnsupported);
+    EXPECT_EQ(tree_.setAttributeValue(w[2], "AXMain", Value::boolean(true)), AXError::CannotComplete)
+        << "a window that refuses to become main";
+    EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(InProcessAccessibilityTest, MovesAnElementToAnotherParent)
+{
+    Element button = tree_.findByAttribute("AXIdentifier", "_NS:62");
+    auto w = windows();
+    auto childrenOf = [&](Element e) {
+        Value v;
+        tree_.copyAttributeValue(e, "AXChildren", v);
+        return v.asArray() ? *v.asArray() : Value::Array {};
+    };
+    Element group = *childrenOf(w[0]).front().asElement();
+    ASSERT_TRUE(tree_.move(button, w[1]));
+    EXPECT_TRUE(childrenOf(group).empty());
+    EXPECT_EQ(childrenOf(w[1]), (Value::Array { Value::element(button) }));
+    Value parent;
+    tree_.copyAttributeValue(button, "AXParent", parent);
+    EXPECT_EQ(parent.asElement(), w[1]);
+    EXPECT_FALSE(tree_.move(w[0], group)) << "an element cannot move into itself";
+    EXPECT_FALSE(tree_.move(button, Element { 9999 }));
+}
+
+TEST_F(InProcessAccessibilityTest, CountsEveryAttributeValueRead)
+{
+    Element button = tree_.findByAttribute("AXIdentifier", "_NS:62");
+    const std::uint64_t before = tree_.attributeReads();
+    Value v;
+    tree_.copyAttributeValue(button, "AXValue", v);
+    std::vector<Value> values;
+    const std::vector<std::string> names { "AXRole", "AXChildren", "AXIdentifier" };
+    tree_.copyMultipleAttributeValues(button, names, values);
+    EXPECT_EQ(tree_.attributeReads() - before, 4u);
 }
 
 TEST_F(InProcessAccessibilityTest, PerformsOfferedActionsOnly)

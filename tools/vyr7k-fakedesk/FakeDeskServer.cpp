@@ -108,6 +108,7 @@ struct FakeDeskServer::Impl {
     PlistDictionary handle(const std::string& op, const PlistDictionary& request);
     PlistDictionary handleAccessibility(const std::string& op, const PlistDictionary& request);
     PlistDictionary handleControl(const std::string& op, const PlistDictionary& request);
+    Element resolveTarget(const std::string& target) const;
     platform::Expected<bool> load(const PlistDictionary& fixture);
 };
 
@@ -143,7 +144,7 @@ PlistDictionary FakeDeskServer::Impl::handle(const std::string& op, const PlistD
         record(event->describe());
     } else if (op == "events") {
         r.set("Lines", names(log));
-    } else if (op == "setFront" || op == "setAttribute" || op == "setPointer") {
+    } else if (op == "setFront" || op == "setAttribute" || op == "setPointer" || op == "move" || op == "reads") {
         return handleControl(op, request);
     } else {
         return handleAccessibility(op, request);
@@ -219,12 +220,34 @@ PlistDictionary FakeDeskServer::Impl::handleAccessibility(const std::string& op,
     return reply(kBadRequest);
 }
 
-// Changes from the command line. setAttribute names its element by "Target":
-// "#N" (an element number), "title:TEXT" (the first element with that
-// title) or an accessibility identifier.
+// How the command line names an element: "#N" (an element number),
+// "title:TEXT" (the first element with that title) or an accessibility
+// identifier.
+Element FakeDeskServer::Impl::resolveTarget(const std::string& target) const
+{
+    if (target.starts_with("#"))
+        return Element { std::strtoull(target.c_str() + 1, nullptr, 10) };
+    if (target.starts_with("title:"))
+        return tree.findByAttribute("AXTitle", target.substr(6));
+    return tree.findByAttribute("AXIdentifier", target);
+}
+
+// Changes from the command line; setAttribute and move name their elements
+// by "Target" (and "Parent").
 PlistDictionary FakeDeskServer::Impl::handleControl(const std::string& op, const PlistDictionary& request)
 {
     namespace wire = platform::fakedesk;
+    if (op == "reads") {
+        PlistDictionary r = reply(0);
+        r.set("Lines", names({ std::to_string(tree.attributeReads()) }));
+        return r;
+    }
+    if (op == "move") {
+        const std::string* target = request.string("Target");
+        const std::string* parent = request.string("Parent");
+        bool moved = target && parent && tree.move(resolveTarget(*target), resolveTarget(*parent));
+        return reply(moved ? 0 : kBadRequest);
+    }
     if (op == "setFront") {
         const std::string* id = request.string("BundleID");
         return reply(id && desktop.activate(*id) ? 0 : kBadRequest);
@@ -243,13 +266,7 @@ PlistDictionary FakeDeskServer::Impl::handleControl(const std::string& op, const
     const std::string* attribute = request.string("Attribute");
     const Plist* v = request.find("Value");
     auto value = v ? wire::decodeValue(*v) : std::nullopt;
-    Element element;
-    if (target->starts_with("#"))
-        element = Element { std::strtoull(target->c_str() + 1, nullptr, 10) };
-    else if (target->starts_with("title:"))
-        element = tree.findByAttribute("AXTitle", target->substr(6));
-    else
-        element = tree.findByAttribute("AXIdentifier", *target);
+    Element element = resolveTarget(*target);
     if (!tree.contains(element) || !attribute || !value)
         return reply(kBadRequest);
     tree.set(element, *attribute, *value);

@@ -13,7 +13,8 @@
 //
 // Clients speak the protocol of platform/fakedesk/FakeDeskProtocol.h; the
 // command line's changes use the operations setFront, setAttribute,
-// setPointer and events of the same protocol.
+// setPointer, move, events and reads (how many attribute values clients
+// have read) of the same protocol.
 #pragma once
 
 #include "platform/base/Expected.h"

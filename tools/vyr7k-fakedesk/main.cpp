@@ -6,7 +6,9 @@
 //                                      VALUE: text, or int:N, real:X, bool:true|false,
 //                                      point:{x, y}, size:{w, h}, string:TEXT
 //   pointer X Y                        move the pointer
+//   move TARGET PARENT                 make TARGET the last child of PARENT (both named as above)
 //   events                             print every posted event and action, one a line
+//   reads                              print how many attribute values clients have read
 //
 // The socket path defaults to the one VYR7K_DESKTOP=fake:PATH names; a bare
 // name (no '/') is a socket in the per-user runtime folder's "fakedesk" folder.
@@ -31,7 +33,7 @@ using platform::Plist;
 int usage()
 {
     std::fprintf(stderr, "usage: vyr7k-fakedesk [--socket PATH] serve FIXTURE | front BUNDLEID | "
-                         "set-attribute TARGET ATTR VALUE | pointer X Y | events\n");
+                         "set-attribute TARGET ATTR VALUE | pointer X Y | move TARGET PARENT | events | reads\n");
     return 2;
 }
 
@@ -122,8 +124,12 @@ int control(const std::string& socketPath, const std::vector<std::string>& args)
             return usage();
         request = wire::makeRequest("setPointer");
         request.set("Point", wire::encodePoint({ *x, *y }));
-    } else if (cmd == "events" && args.size() == 1) {
-        request = wire::makeRequest("events");
+    } else if (cmd == "move" && args.size() == 3) {
+        request = wire::makeRequest("move");
+        request.set("Target", Plist::string(args[1]));
+        request.set("Parent", Plist::string(args[2]));
+    } else if ((cmd == "events" || cmd == "reads") && args.size() == 1) {
+        request = wire::makeRequest(cmd.c_str());
     } else {
         return usage();
     }
