@@ -1,5 +1,6 @@
 #include "ipc/CLanguageSupport.h"
 
+#include "platform/base/CurrentInstance.h"
 #include "platform/bundle/Paths.h"
 #include "platform/plist/PlistIO.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-CLanguageSupport* sSelf = nullptr;
+using Current = platform::CurrentInstance<CLanguageSupport>;
 
 bool isPlainCodeCharacter(char c)
 {
@@ -45,18 +46,17 @@ std::unique_ptr<platform::PlistDictionary> loadTable(const char* language)
 
 CLanguageSupport::CLanguageSupport(const char* language) : table_(loadTable(language))
 {
-    sSelf = this;
+    Current::set(this);
 }
 
 CLanguageSupport::~CLanguageSupport()
 {
-    if (sSelf == this)
-        sSelf = nullptr;
+    Current::release(this);
 }
 
 CLanguageSupport* CLanguageSupport::Current()
 {
-    return sSelf;
+    return Current::get();
 }
 
 std::optional<std::string> CLanguageSupport::CopyStringForKey(std::string_view key) const

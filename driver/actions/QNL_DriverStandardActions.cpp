@@ -2,13 +2,14 @@
 
 #include "driver/actions/QNL_DriverAction.h"
 #include "ipc/ArchiveKeys.h"
+#include "platform/base/CurrentInstance.h"
 #include "platform/plist/Plist.h"
 
 namespace {
 
 using C = QNL_DriverActionClass;
 
-QNL_DriverStandardActions* sSelf = nullptr;
+using Current = platform::CurrentInstance<QNL_DriverStandardActions>;
 
 // Columns: action type code, class. Sorted by code. 0x101 (button built-in
 // command) depends on "Mode" and is decided in ClassForArchive. Codes the
@@ -83,18 +84,17 @@ constexpr std::int32_t kButtonBuiltInCommand = 0x101;
 
 QNL_DriverStandardActions::~QNL_DriverStandardActions()
 {
-    if (sSelf == this)
-        sSelf = nullptr;
+    Current::release(this);
 }
 
 QNL_DriverStandardActions* QNL_DriverStandardActions::ActionCreator()
 {
-    return sSelf;
+    return Current::get();
 }
 
 void QNL_DriverStandardActions::setActionCreator(QNL_DriverStandardActions* factory)
 {
-    sSelf = factory;
+    Current::set(factory);
 }
 
 std::optional<std::int32_t> QNL_DriverStandardActions::actionTypeCode(const platform::PlistDictionary& dictionary)

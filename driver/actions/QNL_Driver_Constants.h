@@ -88,10 +88,7 @@ public:
 
     virtual std::uint32_t MainDisplayGroupID() = 0;
 
-    // The registered implementation, or null while none exists.
+    // The registered implementation, or null while none exists: the
+    // implementation's constructor registers it, the destructor releases it.
     static QNL_Driver_Constants* DriverConstants();
-
-protected:
-    // Set by the implementation's constructor; cleared when it is destroyed.
-    static QNL_Driver_Constants* sSelf;
 };

@@ -3,6 +3,7 @@
 #include "driver/core/QNLMasterTimer.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/core/UMIDI.h"
+#include "platform/base/CurrentInstance.h"
 #include "platform/clock/Clock.h"
 #include "platform/midi/MidiPacketList.h"
 #include "platform/midi/MidiServices.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-QNLMIDIDriverBase* sSelf = nullptr;
+using Current = platform::CurrentInstance<QNLMIDIDriverBase>;
 
 // The reply timer fires when asked to (its fire date is moved to now); by
 // itself it would fire again only after this long.
@@ -48,35 +49,34 @@ QNLMIDIDriverBase::~QNLMIDIDriverBase()
         ioProcessor_.reset();
     }
     masterTimer_.reset();
-    if (sSelf == this)
-        sSelf = nullptr;
+    Current::release(this);
 }
 
 QNLMIDIDriverBase* QNLMIDIDriverBase::Driver()
 {
-    return sSelf;
+    return Current::get();
 }
 
 void QNLMIDIDriverBase::SetDriver(QNLMIDIDriverBase* driver)
 {
-    sSelf = driver;
+    Current::set(driver);
 }
 
 int QNLMIDIDriverBase::MIDIToHardware(const std::uint8_t* bytes, std::uint32_t count)
 {
-    return sSelf ? sSelf->Output(bytes, count) : -1;
+    return Current::get() ? Current::get()->Output(bytes, count) : -1;
 }
 
 void QNLMIDIDriverBase::MIDIToHost(const std::uint8_t* records, unsigned long length)
 {
-    if (sSelf)
-        SendRecords(sSelf->hostSource_, records, length);
+    if (Current::get())
+        SendRecords(Current::get()->hostSource_, records, length);
 }
 
 void QNLMIDIDriverBase::MIDIToBackgroundApp(const std::uint8_t* records, unsigned long length)
 {
-    if (sSelf)
-        SendRecords(sSelf->privateSource_, records, length);
+    if (Current::get())
+        SendRecords(Current::get()->privateSource_, records, length);
 }
 
 void QNLMIDIDriverBase::SendRecords(platform::midi::MidiEndpointRef source, const std::uint8_t* records,
@@ -107,12 +107,12 @@ void QNLMIDIDriverBase::SendRecords(platform::midi::MidiEndpointRef source, cons
 
 void QNLMIDIDriverBase::DeferResponse(const std::uint8_t* bytes, unsigned long count, bool sendNow)
 {
-    if (!sSelf)
+    if (!Current::get())
         return;
     if (bytes != nullptr && count != 0 && count <= CCircularBuffer::kMaxQueued)
-        (void)sSelf->replyRing_.AddBytes(std::span(bytes, count)); // a full ring loses the reply
-    if (sendNow && sSelf->replyTimer_)
-        sSelf->replyTimer_->setNextFireDate(platform::absoluteTime());
+        (void)Current::get()->replyRing_.AddBytes(std::span(bytes, count)); // a full ring loses the reply
+    if (sendNow && Current::get()->replyTimer_)
+        Current::get()->replyTimer_->setNextFireDate(platform::absoluteTime());
 }
 
 void QNLMIDIDriverBase::DeferedResponseCallback()
@@ -132,9 +132,9 @@ void QNLMIDIDriverBase::DeferedResponseCallback()
 
 void QNLMIDIDriverBase::GetCurrentLanguage(char* buffer, std::uint32_t length)
 {
-    if (!sSelf || buffer == nullptr || length == 0)
+    if (!Current::get() || buffer == nullptr || length == 0)
         return;
-    std::strncpy(buffer, sSelf->language_, length - 1);
+    std::strncpy(buffer, Current::get()->language_, length - 1);
     buffer[length - 1] = '\0';
 }
 

@@ -1,5 +1,6 @@
 #include "driver/core/QNLMasterTimer.h"
 
+#include "platform/base/CurrentInstance.h"
 #include "platform/clock/Clock.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -7,13 +8,13 @@
 
 namespace {
 
-QNLMasterTimer* sSelf = nullptr;
+using Current = platform::CurrentInstance<QNLMasterTimer>;
 
 } // namespace
 
 QNLMasterTimer::QNLMasterTimer(double period) : period_(period)
 {
-    sSelf = this;
+    Current::set(this);
     // A first fire date of 0 lies in the past: the first tick comes as soon
     // as the run loop runs.
     timer_ = platform::RunLoop::current().addTimer(0, period_, [this] { TimerTask(); });
@@ -24,13 +25,12 @@ QNLMasterTimer::~QNLMasterTimer()
     timer_.reset();
     for (QNLMasterTimerClient* client : clients_)
         client->registered_ = false;
-    if (sSelf == this)
-        sSelf = nullptr;
+    Current::release(this);
 }
 
 QNLMasterTimer* QNLMasterTimer::MasterTimer()
 {
-    return sSelf;
+    return Current::get();
 }
 
 void QNLMasterTimer::AddClient(QNLMasterTimerClient* client)

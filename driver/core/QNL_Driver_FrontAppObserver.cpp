@@ -1,11 +1,12 @@
 #include "driver/core/QNL_Driver_FrontAppObserver.h"
 
+#include "platform/base/CurrentInstance.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/runloop/RunLoop.h"
 
 namespace {
 
-QNL_Driver_FrontAppObserver* sSelf = nullptr;
+using Current = platform::CurrentInstance<QNL_Driver_FrontAppObserver>;
 
 // The desktop and observer that frontAppObserver() makes on first use; they
 // live until the process ends, as the driver's singletons do.
@@ -18,25 +19,24 @@ struct OwnedObserver {
 
 QNL_Driver_FrontAppObserver::QNL_Driver_FrontAppObserver(platform::desktop::Desktop& desktop) : desktop_(desktop)
 {
-    sSelf = this;
+    Current::set(this);
 }
 
 QNL_Driver_FrontAppObserver::~QNL_Driver_FrontAppObserver()
 {
     observation_.reset();
-    if (sSelf == this)
-        sSelf = nullptr;
+    Current::release(this);
 }
 
 QNL_Driver_FrontAppObserver* QNL_Driver_FrontAppObserver::frontAppObserver()
 {
-    if (!sSelf) {
+    if (!Current::get()) {
         static OwnedObserver owned;
         owned.observer.reset();
         owned.desktop = platform::desktop::makeDesktop();
         owned.observer = std::make_unique<QNL_Driver_FrontAppObserver>(*owned.desktop);
     }
-    return sSelf;
+    return Current::get();
 }
 
 void QNL_Driver_FrontAppObserver::observe()

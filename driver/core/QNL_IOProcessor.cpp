@@ -1,23 +1,24 @@
 #include "driver/core/QNL_IOProcessor.h"
 
+#include "platform/base/CurrentInstance.h"
+
 namespace {
-QNL_IOProcessor* sSelf = nullptr;
+using Current = platform::CurrentInstance<QNL_IOProcessor>;
 }
 
 QNL_IOProcessor::QNL_IOProcessor()
 {
-    sSelf = this;
+    Current::set(this);
 }
 
 QNL_IOProcessor::~QNL_IOProcessor()
 {
-    if (sSelf == this)
-        sSelf = nullptr;
+    Current::release(this);
 }
 
 QNL_IOProcessor* QNL_IOProcessor::IOProcessor()
 {
-    return sSelf;
+    return Current::get();
 }
 
 // The driver's side does nothing by default: input is dropped and host

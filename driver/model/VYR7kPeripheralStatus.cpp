@@ -1,8 +1,10 @@
 #include "driver/model/VYR7kPeripheralStatus.h"
 
+#include "platform/base/CurrentInstance.h"
+
 namespace {
 
-VYR7kPeripheralStatus* sSelf = nullptr;
+using Current = platform::CurrentInstance<VYR7kPeripheralStatus>;
 
 } // namespace
 
@@ -11,19 +13,18 @@ VYR7kPeripheralStatus::VYR7kPeripheralStatus() : VYR7kPeripheralStatus(kAbsent, 
 VYR7kPeripheralStatus::VYR7kPeripheralStatus(std::uint32_t irisyne, std::uint32_t framora, std::uint32_t wayvern)
     : irisyne_(irisyne), framora_(framora), wayvern_(wayvern)
 {
-    sSelf = this;
+    Current::set(this);
 }
 
 VYR7kPeripheralStatus::~VYR7kPeripheralStatus()
 {
     // An older instance going away leaves a newer current one in place.
-    if (sSelf == this)
-        sSelf = nullptr;
+    Current::release(this);
 }
 
 VYR7kPeripheralStatus* VYR7kPeripheralStatus::Current()
 {
-    return sSelf;
+    return Current::get();
 }
 
 PeripheralStatuses CurrentPeripheralStatuses()

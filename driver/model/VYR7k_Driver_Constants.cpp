@@ -4,18 +4,19 @@
 #include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7kDisplayTextMessages.h"
 #include "driver/model/WayvernCodec.h"
+#include "platform/base/CurrentInstance.h"
 
 #include <algorithm>
 
 // The interface's registration lives here, with the one implementation: a
 // static library links an object file only when something refers to it, and
-// every user of the constants refers to DriverConstants(). sSelf is constant
-// initialised, so it is null before gDriverConstants registers itself.
-QNL_Driver_Constants* QNL_Driver_Constants::sSelf = nullptr;
+// every user of the constants refers to DriverConstants(). The current
+// instance's slot is constant initialised, so it is null before
+// gDriverConstants registers itself.
 
 QNL_Driver_Constants* QNL_Driver_Constants::DriverConstants()
 {
-    return sSelf;
+    return platform::CurrentInstance<QNL_Driver_Constants>::get();
 }
 
 VYR7k_Driver_Constants gDriverConstants;
@@ -50,7 +51,7 @@ std::span<const std::uint8_t> bytesOf(const std::uint8_t* message, std::uint32_t
 
 VYR7k_Driver_Constants::VYR7k_Driver_Constants()
 {
-    sSelf = this;
+    platform::CurrentInstance<QNL_Driver_Constants>::set(this);
 }
 
 VYR7k_Driver_Constants::~VYR7k_Driver_Constants() = default;

@@ -3,6 +3,7 @@
 #include "editor/model/QNLControl.h"
 #include "editor/model/QNLLayer.h"
 #include "ipc/ArchiveKeys.h"
+#include "platform/base/CurrentInstance.h"
 #include "platform/log/Log.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/Plist.h"
@@ -21,7 +22,7 @@ constexpr const char* kDefaultAddress = "192.168.1.250";
 constexpr std::uint32_t kDefaultPort = 23;
 constexpr std::size_t kInitialKeysetCapacity = 5;
 
-QNLModelData* gDefault = nullptr;
+using Current = platform::CurrentInstance<QNLModelData>;
 
 bool hasNoSignature(std::uint32_t signature) { return signature == 0 || signature == platform::kUnknownSignature; }
 
@@ -35,22 +36,21 @@ std::unique_ptr<QNLKeyset> mustOverride(const char* line)
 
 // --- default model
 
-QNLModelData* QNLModelData::defaultModelData() { return gDefault; }
+QNLModelData* QNLModelData::defaultModelData() { return Current::get(); }
 
-void QNLModelData::setDefaultModelData(QNLModelData* model) { gDefault = model; }
+void QNLModelData::setDefaultModelData(QNLModelData* model) { Current::set(model); }
 
-void QNLModelData::resetDefaultModelData() { gDefault = nullptr; }
+void QNLModelData::resetDefaultModelData() { Current::set(nullptr); }
 
 // --- QNLModelData
 
-QNLModelData::QNLModelData() : ethernetPort_(kDefaultPort), ipAddress_(kDefaultAddress) { gDefault = this; }
+QNLModelData::QNLModelData() : ethernetPort_(kDefaultPort), ipAddress_(kDefaultAddress) { Current::set(this); }
 
 QNLModelData::~QNLModelData()
 {
     // Keysets go first, while the model they name still exists.
     keysets_.clear();
-    if (gDefault == this)
-        gDefault = nullptr;
+    Current::release(this);
 }
 
 void QNLModelData::writeTo(PlistDictionary& archive) const

@@ -1,5 +1,6 @@
 #include "editor/model/QNL_Constant_Server.h"
 
+#include "platform/base/CurrentInstance.h"
 #include "platform/log/Log.h"
 
 #include <array>
@@ -9,7 +10,7 @@ namespace editor {
 
 namespace {
 
-QNL_Constant_Server* gDefault = nullptr;
+using Current = platform::CurrentInstance<QNL_Constant_Server>;
 
 // Looks a name up in a table indexed from 0; none outside it (negative
 // indexes included) and where the table holds nullptr.
@@ -214,16 +215,15 @@ const Record* displayRecord(const Record (&table)[kDisplayGroups][kDisplaysPerGr
 
 // --- QNL_Constant_Server
 
-QNL_Constant_Server* QNL_Constant_Server::defaultConstantServer() { return gDefault; }
+QNL_Constant_Server* QNL_Constant_Server::defaultConstantServer() { return Current::get(); }
 
-void QNL_Constant_Server::resetDefaultConstantServer() { gDefault = nullptr; }
+void QNL_Constant_Server::resetDefaultConstantServer() { Current::set(nullptr); }
 
-QNL_Constant_Server::QNL_Constant_Server() { gDefault = this; }
+QNL_Constant_Server::QNL_Constant_Server() { Current::set(this); }
 
 QNL_Constant_Server::~QNL_Constant_Server()
 {
-    if (gDefault == this)
-        gDefault = nullptr;
+    Current::release(this);
 }
 
 OptionalName QNL_Constant_Server::specialModeDescriptor(std::int32_t mode) const { return nameAt(kSpecialModes, mode); }

@@ -1,5 +1,6 @@
 #include "platform/midi/MidiServer.h"
 
+#include "platform/base/CurrentInstance.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace platform::midi {
 
 namespace {
 
-MidiServer* gCurrent = nullptr;
+using Current = platform::CurrentInstance<MidiServer>;
 
 struct Object {
     MidiObjectType type {};
@@ -107,7 +108,7 @@ struct MidiServer::Impl {
 MidiServer::MidiServer(RunLoop& loop) : impl_(std::make_unique<Impl>())
 {
     impl_->loop = &loop;
-    gCurrent = this;
+    Current::set(this);
 }
 
 MidiServer::MidiServer() : MidiServer(RunLoop::current()) {}
@@ -115,11 +116,10 @@ MidiServer::MidiServer() : MidiServer(RunLoop::current()) {}
 MidiServer::~MidiServer()
 {
     stopAllDrivers();
-    if (gCurrent == this)
-        gCurrent = nullptr;
+    Current::release(this);
 }
 
-MidiServer* MidiServer::current() { return gCurrent; }
+MidiServer* MidiServer::current() { return Current::get(); }
 
 RunLoop& MidiServer::driverIORunLoop() { return *impl_->loop; }
 
