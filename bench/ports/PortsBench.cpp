@@ -1,17 +1,21 @@
 // Round trip of a request with a reply of the same size through the message
-// ports, against the same exchange over a bare Unix stream socket pair.
-// The receiver runs on its own thread in both cases. Payloads: 64 bytes and
-// 1 MiB. Goal: a port round trip within twice the raw one.
+// ports, against the same exchange over a bare Unix stream socket pair whose
+// messages carry the same 4-byte length prefix as the ports' frames. The
+// receiver runs on its own thread in both cases. Payloads: 64 bytes, 4 KiB
+// and 1 MiB. Goal: a port round trip within twice the raw one;
+// ports_ratio.py prints the ratios (scripts/bench runs it).
 #include "platform/ipc/MessagePort.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <future>
 #include <string>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +59,39 @@ bool writeAll(int fd, const std::uint8_t* p, std::size_t n)
     return true;
 }
 
+// One message as the ports frame it: a 4-byte length, then the payload,
+// gathered into one write as the ports do.
+bool writeMessage(int fd, const std::vector<std::uint8_t>& payload)
+{
+    std::uint8_t header[4];
+    for (int i = 0; i < 4; ++i)
+        header[i] = std::uint8_t(payload.size() >> (8 * i));
+    iovec parts[2] = { { header, sizeof header }, { const_cast<std::uint8_t*>(payload.data()), payload.size() } };
+    ssize_t w;
+    do
+        w = ::writev(fd, parts, 2);
+    while (w < 0 && errno == EINTR);
+    if (w < 0)
+        return false;
+    std::size_t done = std::size_t(w);
+    if (done < sizeof header)
+        return writeAll(fd, header + done, sizeof header - done) && writeAll(fd, payload.data(), payload.size());
+    done -= sizeof header;
+    return writeAll(fd, payload.data() + done, payload.size() - done);
+}
+
+// Reads one length-prefixed message into `payload` (sized to fit).
+bool readMessage(int fd, std::vector<std::uint8_t>& payload)
+{
+    std::uint8_t header[4];
+    if (!readAll(fd, header, sizeof header))
+        return false;
+    std::size_t length = std::size_t(header[0]) | std::size_t(header[1]) << 8 | std::size_t(header[2]) << 16
+        | std::size_t(header[3]) << 24;
+    payload.resize(length);
+    return readAll(fd, payload.data(), length);
+}
+
 void BM_RawSocketPingPong(benchmark::State& state)
 {
     const std::size_t size = std::size_t(state.range(0));
@@ -63,15 +100,15 @@ void BM_RawSocketPingPong(benchmark::State& state)
         state.SkipWithError("socketpair");
         return;
     }
-    std::thread echo([fd = fds[1], size] {
-        std::vector<std::uint8_t> buffer(size);
-        while (readAll(fd, buffer.data(), size) && writeAll(fd, buffer.data(), size)) {
+    std::thread echo([fd = fds[1]] {
+        std::vector<std::uint8_t> buffer;
+        while (readMessage(fd, buffer) && writeMessage(fd, buffer)) {
         }
     });
-    std::vector<std::uint8_t> out(size, 0x5A), in(size);
+    std::vector<std::uint8_t> out(size, 0x5A), in;
     for (auto _ : state) {
-        writeAll(fds[0], out.data(), size);
-        readAll(fds[0], in.data(), size);
+        writeMessage(fds[0], out);
+        readMessage(fds[0], in);
         benchmark::DoNotOptimize(in.data());
     }
     ::shutdown(fds[0], SHUT_RDWR);
@@ -118,6 +155,6 @@ void BM_MessagePortRoundTrip(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RawSocketPingPong)->Arg(64)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_MessagePortRoundTrip)->Arg(64)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_RawSocketPingPong)->Arg(64)->Arg(4 << 10)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_MessagePortRoundTrip)->Arg(64)->Arg(4 << 10)->Arg(1 << 20)->UseRealTime();
 BENCHMARK_MAIN();

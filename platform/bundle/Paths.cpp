@@ -34,13 +34,22 @@ std::string home()
 std::string configHome() { return xdgOr("XDG_CONFIG_HOME", ".config"); }
 std::string dataHome() { return xdgOr("XDG_DATA_HOME", ".local/share"); }
 
-std::string runtimeDir()
+std::string cacheHome() { return xdgOr("XDG_CACHE_HOME", ".cache"); }
+
+bool runtimeDirIsShared()
 {
     const char* v = std::getenv("XDG_RUNTIME_DIR");
-    if (v && v[0] == '/')
-        return std::string(v) + "/vyr7k";
+    return !(v && v[0] == '/');
+}
+
+std::string runtimeDir()
+{
+    if (!runtimeDirIsShared())
+        return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/vyr7k";
     return "/tmp/vyr7k-" + std::to_string(getuid());
 }
+
+std::string fallbackRuntimeDir() { return cacheHome() + "/vyr7k/runtime"; }
 
 std::string applicationSupport() { return dataHome() + "/Quarnell"; }
 std::string midiDriversFolder() { return dataHome() + "/vyr7k/midi-drivers"; }

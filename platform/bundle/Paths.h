@@ -11,7 +11,13 @@ namespace platform::paths {
 std::string home();
 std::string configHome();        // $XDG_CONFIG_HOME or ~/.config
 std::string dataHome();          // $XDG_DATA_HOME or ~/.local/share
+std::string cacheHome();         // $XDG_CACHE_HOME or ~/.cache
 std::string runtimeDir();        // $XDG_RUNTIME_DIR/vyr7k, else /tmp/vyr7k-<uid>
+// True when runtimeDir() is the one in /tmp, whose name anyone can take.
+bool runtimeDirIsShared();
+// Where the runtime folder goes when the one in /tmp is not the user's own:
+// cacheHome()/vyr7k/runtime.
+std::string fallbackRuntimeDir();
 std::string applicationSupport(); // dataHome()/Quarnell
 std::string midiDriversFolder(); // dataHome()/vyr7k/midi-drivers
 std::string applicationsFolder(); // dataHome()/vyr7k/applications

@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/ipc/LocalSocket.h"
+#include "platform/ipc/RuntimeFolder.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/PlistIO.h"
 #include "platform/plist/PlistText.h"

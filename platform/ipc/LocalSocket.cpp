@@ -1,6 +1,5 @@
 #include "platform/ipc/LocalSocket.h"
 
-#include "platform/bundle/Paths.h"
 #include "platform/clock/Clock.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -126,19 +125,6 @@ std::string encodeSocketName(std::string_view name)
         }
     }
     return out;
-}
-
-Expected<std::string> privateRuntimeFolder(std::string_view sub)
-{
-    std::string folder = paths::runtimeDir();
-    if (!paths::makePrivateFolder(folder))
-        return Error { "runtime folder is not private to this user: " + folder };
-    if (sub.empty())
-        return folder;
-    std::string child = paths::childPath(folder, sub);
-    if (child.empty() || !paths::makePrivateFolder(child))
-        return Error { "runtime folder is not private to this user: " + folder + "/" + std::string(sub) };
-    return child;
 }
 
 Expected<std::string> socketPath(const std::string& folder, std::string_view name)

@@ -1,9 +1,9 @@
 // Local sockets: framed, per-user Unix stream sockets on a run loop.
 //
 // The system's processes of one user talk to each other through Unix stream
-// sockets in the user's runtime folder (paths::runtimeDir(), made 0700 and
-// owner-checked without following links). The message ports, the MIDI
-// server's client socket and the fake desktop all use this one utility.
+// sockets in the user's private runtime folder (RuntimeFolder.h). The
+// message ports, the MIDI server's client socket and the fake desktop all use
+// this one utility.
 //
 //   auto folder = ipc::privateRuntimeFolder("ports");      // ".../vyr7k/ports"
 //   auto path = ipc::socketPath(*folder, "QNL_VYR7k");     // name encoded
@@ -64,11 +64,6 @@ inline constexpr std::size_t kMaxSocketPathBytes = 107;
 // `name` as one file name: [A-Za-z0-9_-] kept, every other byte as %XX
 // (upper-case hex). Distinct names give distinct file names.
 std::string encodeSocketName(std::string_view name);
-
-// paths::runtimeDir(), or its sub-folder `sub` when not empty, each made
-// private (0700, the caller's own, not a symbolic link). An error when a
-// folder is another user's, a link, open to others or cannot be made.
-Expected<std::string> privateRuntimeFolder(std::string_view sub = {});
 
 // folder + "/" + encodeSocketName(name); an error for an empty name or a
 // path longer than kMaxSocketPathBytes.

@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/ipc/LocalSocket.h"
+#include "platform/ipc/RuntimeFolder.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "platform/midi/MidiWire.h"
 
 #include "platform/ipc/LocalSocket.h"
+#include "platform/ipc/RuntimeFolder.h"
 
 namespace platform::midi::wire {
 

@@ -1,4 +1,5 @@
 #include "platform/ipc/LocalSocket.h"
+#include "platform/ipc/RuntimeFolder.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/runloop/RunLoop.h"
@@ -126,17 +127,6 @@ TEST(LocalSocketNames, PathIsRefusedRatherThanCut)
     EXPECT_THAT(tooLong.error(), testing::HasSubstr("longer than"));
     // Escapes count with their full length.
     EXPECT_FALSE(socketPath(folder, std::string(6, '/')).ok());
-}
-
-TEST(LocalSocketFolder, RuntimeFolderIsPrivate)
-{
-    auto folder = privateRuntimeFolder("ports");
-    ASSERT_TRUE(folder.ok()) << folder.error();
-    struct stat st;
-    ASSERT_EQ(lstat(folder->c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(st.st_uid, geteuid());
 }
 
 class LocalSocketTest : public testing::Test {

@@ -33,8 +33,12 @@ TEST(Paths, FoldersFollowTheEnvironmentAtCallTime)
     ScopedEnv home("HOME", "/h");
     ScopedEnv config("XDG_CONFIG_HOME", "/c");
     ScopedEnv data("XDG_DATA_HOME", "/d");
+    ScopedEnv cache("XDG_CACHE_HOME", "/k");
     ScopedEnv runtime("XDG_RUNTIME_DIR", "/r");
     EXPECT_EQ(paths::home(), "/h");
+    EXPECT_EQ(paths::cacheHome(), "/k");
+    EXPECT_FALSE(paths::runtimeDirIsShared());
+    EXPECT_EQ(paths::fallbackRuntimeDir(), "/k/vyr7k/runtime");
     EXPECT_EQ(paths::configHome(), "/c");
     EXPECT_EQ(paths::dataHome(), "/d");
     EXPECT_EQ(paths::runtimeDir(), "/r/vyr7k");
@@ -47,7 +51,10 @@ TEST(Paths, FoldersFollowTheEnvironmentAtCallTime)
         ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
         ScopedEnv relativeData("XDG_DATA_HOME", "relative");
         ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+        ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
         EXPECT_EQ(paths::configHome(), "/h/.config");
+        EXPECT_EQ(paths::cacheHome(), "/h/.cache");
+        EXPECT_TRUE(paths::runtimeDirIsShared());
         EXPECT_EQ(paths::dataHome(), "/h/.local/share");
         EXPECT_EQ(paths::runtimeDir(), "/tmp/vyr7k-" + std::to_string(getuid()));
     }

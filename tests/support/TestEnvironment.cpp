@@ -39,6 +39,7 @@ TestEnvironment::TestEnvironment()
     setenv("HOME", (root_ + "/home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("VYR7K_DESKTOP");
