@@ -90,6 +90,9 @@ enum class MessageID : std::uint32_t {
     QSLg = platform::fourCC("QSLg"), // language code: C string
 };
 
+// The id as the 32-bit number that travels on the wire.
+constexpr std::uint32_t wireID(MessageID id) { return static_cast<std::uint32_t>(id); }
+
 // Send and reply timeouts in seconds; a reply timeout of 0 means the sender
 // does not wait for a reply.
 struct MessageTimeouts {
