@@ -173,7 +173,7 @@ public:
     RunResult run(RunLoopMode mode, double seconds, bool returnAfterSource);
     void runUntilStopped(RunLoopMode mode);
     void runUntil(double t, RunLoopMode mode);
-    void runOnce(RunLoopMode mode);
+    void runOnce(RunLoopMode mode, double waitSeconds);
 
     void stop();
     void wakeUp();
@@ -376,10 +376,18 @@ void LoopEngine::runUntil(double t, RunLoopMode mode)
     stepClockTo(*clock, t);
 }
 
-void LoopEngine::runOnce(RunLoopMode mode)
+void LoopEngine::runOnce(RunLoopMode mode, double waitSeconds)
 {
     ModeScope scope(*this, mode);
-    pass(mode, 0);
+    // A timer that is due (or, on the real clock, comes due first) cuts the
+    // wait short; on a manual clock no wait makes a timer due.
+    const double untilTimer = nextFireDate(mode) - absoluteTime();
+    double timeout = std::isnan(waitSeconds) ? 0.0 : std::max(0.0, waitSeconds);
+    if (untilTimer <= 0)
+        timeout = 0;
+    else if (!manualClock())
+        timeout = std::min(timeout, untilTimer);
+    pass(mode, timeout);
 }
 
 void LoopEngine::stop()
@@ -657,9 +665,9 @@ void RunLoop::runUntil(double t, RunLoopMode mode)
     impl_->runUntil(t, mode);
 }
 
-void RunLoop::runOnce(RunLoopMode mode)
+void RunLoop::runOnce(RunLoopMode mode, double waitSeconds)
 {
-    impl_->runOnce(mode);
+    impl_->runOnce(mode, waitSeconds);
 }
 
 bool RunLoop::isRunning() const

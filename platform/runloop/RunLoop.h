@@ -130,8 +130,10 @@ public:
     // stepping the clock to each fire date and finally to `t`; descriptors are
     // polled without blocking after each step. Serves `mode`.
     void runUntil(double t, RunLoopMode mode = RunLoopMode::Default);
-    // One pass without sleeping: fires what is due now, polls descriptors.
-    void runOnce(RunLoopMode mode = RunLoopMode::Default);
+    // One pass that never moves a manual clock: waits at most `waitSeconds`
+    // of real time for a descriptor (0: polls without waiting; less when a
+    // timer is due sooner), serves what is ready, fires what is due now.
+    void runOnce(RunLoopMode mode = RunLoopMode::Default, double waitSeconds = 0);
 
     bool isRunning() const;
     RunLoopMode currentMode() const;

@@ -5,6 +5,7 @@
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,7 @@ TEST(PortTool, PortBecomesInvalidWhenItsProcessExits)
     ASSERT_TRUE(port.ok()) << port.error();
     EXPECT_EQ((*port)->send(platform::fourCC("CnSt"), std::vector<std::uint8_t> { 1, 0, 0, 0 }, 1, 0), 0);
     listener->terminate();
-    auto& loop = platform::RunLoop::current();
-    EXPECT_TRUE(tests::waitUntil([&] {
-        loop.runInMode(platform::RunLoopMode::Default, 0);
-        return invalidations == 1;
-    }));
+    EXPECT_TRUE(tests::waitFor(platform::RunLoop::current(), [&] { return invalidations == 1; }));
     EXPECT_EQ((*port)->send(platform::fourCC("CnSt"), {}, 1, 1), platform::kMessagePortIsInvalid);
     // The stopped listener removed its socket: the name is absent, then free.
     EXPECT_EQ(runSend({ "QNL_MessagePort_V7kE", "CnSt", "" }).exitCode, 2);

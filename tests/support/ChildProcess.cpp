@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -171,19 +170,6 @@ void ChildProcess::terminate()
     if (!waitForExit(5.0)) {
         kill(pid_, SIGKILL);
         waitForExit(5.0);
-    }
-}
-
-bool waitUntil(const std::function<bool()>& condition, double seconds)
-{
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (;;) {
-        if (condition())
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        // Polling interval of a condition check, not a wait for an outcome.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

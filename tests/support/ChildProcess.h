@@ -1,8 +1,11 @@
 // ChildProcess: a program started by a black-box test, with its standard
 // output read line by line and its standard input writable. Waits take a
 // deadline and poll; nothing sleeps for a fixed time. The destructor stops
-// the program (SIGTERM, then SIGKILL) if it still runs.
+// the program (SIGTERM, then SIGKILL) if it still runs. Conditions on the
+// program's effects are waited for with tests::waitUntil (RunLoopWait.h).
 #pragma once
+
+#include "tests/support/RunLoopWait.h"
 
 #include <functional>
 #include <optional>
@@ -48,9 +51,6 @@ private:
     std::size_t nextLine_ = 0;
     std::optional<int> status_;
 };
-
-// Polls `condition` until it holds or `seconds` pass.
-bool waitUntil(const std::function<bool()>& condition, double seconds = 10.0);
 
 // Full text of a file ("" when it cannot be read).
 std::string readTextFile(const std::string& path);

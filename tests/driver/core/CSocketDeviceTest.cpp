@@ -4,6 +4,7 @@
 #include "driver/core/CSocketDevice.h"
 
 #include "tests/driver/core/LoopbackPeer.h"
+#include "tests/support/RunLoopWait.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -58,10 +59,10 @@ protected:
     }
     ~CSocketDeviceTest() override { platform::TcpClient::setConnectObserver(nullptr); }
 
-    template <class Done>
-    bool pumpUntil(Done done)
+    // Serves the loop, without moving the manual clock, until `done`.
+    bool pumpUntil(const std::function<bool()>& done)
     {
-        return tests::pumpUntil(loop(), done);
+        return tests::waitFor(loop(), done, tests::kPatience, tests::WaitMode::HoldClock);
     }
     bool connectPeer(CSocketDevice& device)
     {

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +20,7 @@ namespace tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr auto kPatience = std::chrono::seconds(20); // only a broken build waits this long
+constexpr double kPatience = 20.0; // seconds; only a broken build waits this long
 
 class LoopbackPeer {
 public:
@@ -112,19 +111,5 @@ private:
     std::uint16_t port_ = 0;
     Bytes received_;
 };
-
-// Pumps `loop` (without moving a manual clock) until `done`; false when
-// kPatience ran out first.
-template <class Done>
-bool pumpUntil(platform::RunLoop& loop, Done done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        loop.runOnce();
-    }
-    return true;
-}
 
 } // namespace tests

@@ -4,6 +4,7 @@
 #include "driver/core/VYR7kEtherMIDIDriver.h"
 
 #include "tests/driver/core/LoopbackPeer.h"
+#include "tests/support/RunLoopWait.h"
 
 #include "driver/core/QNL_IOProcessor.h"
 #include "platform/bundle/Bundle.h"
@@ -79,6 +80,11 @@ protected:
     ~EtherMIDIDriverTest() override { server.stopAllDrivers(); }
 
     static platform::RunLoop& loop() { return platform::RunLoop::current(); }
+    // Serves the loop, without moving the manual clock, until `done`.
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        return tests::waitFor(loop(), done, tests::kPatience, tests::WaitMode::HoldClock);
+    }
 
     VYR7kEtherMIDIDriver* startDriver()
     {
@@ -96,14 +102,14 @@ protected:
 
     bool peerReceives(std::size_t count)
     {
-        return tests::pumpUntil(loop(), [&] {
+        return pumpUntil([&] {
             peer.drain();
             return peer.received().size() >= count;
         });
     }
     bool connect()
     {
-        return tests::pumpUntil(loop(), [&] { return peer.accept() && !offline(); });
+        return pumpUntil([&] { return peer.accept() && !offline(); });
     }
 
     platform::ScopedManualClock clock;
@@ -159,7 +165,7 @@ TEST_F(EtherMIDIDriverTest, ResetSocketMovesTheLinkToTheNewAddressAtOnce)
     other.listen();
     driver->ResetSocket("127.0.0.1", other.port());
     EXPECT_TRUE(offline()) << "the old link is closed";
-    ASSERT_TRUE(tests::pumpUntil(loop(), [&] {
+    ASSERT_TRUE(pumpUntil([&] {
         other.drain();
         return other.accept() && other.received().size() >= kIdentityRequest.size();
     }));
@@ -185,7 +191,7 @@ TEST_F(EtherMIDIDriverTest, OnlineFollowsTheLinkAndEachConnectStartsWithTheIdent
 
     peer.closeConnection();
     peer.clearReceived();
-    ASSERT_TRUE(tests::pumpUntil(loop(), [&] { return offline(); }));
+    ASSERT_TRUE(pumpUntil([&] { return offline(); }));
     ASSERT_TRUE(connect()) << "the lost link connects again by itself";
     ASSERT_TRUE(peerReceives(kIdentityRequest.size()));
     EXPECT_EQ(peer.received(), kIdentityRequest);
