@@ -4,6 +4,7 @@
 #include "editor/app/QNL_OutgoingMessageSpec.h"
 
 #include "ipc/MessagePortProtocol.h"
+#include "platform/base/CurrentInstance.h"
 #include "platform/clock/Clock.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
@@ -12,11 +13,7 @@ namespace editor {
 
 namespace {
 
-QNL_CarbonCocoaMessenger*& defaultMessenger()
-{
-    static QNL_CarbonCocoaMessenger* messenger = nullptr;
-    return messenger;
-}
+using DefaultMessenger = platform::CurrentInstance<QNL_CarbonCocoaMessenger>;
 
 } // namespace
 
@@ -27,7 +24,7 @@ QNL_CarbonCocoaMessenger::QNL_CarbonCocoaMessenger(std::uint32_t localID, std::s
     , delegate_(weakHandleTo(owner))
     , loop_(platform::RunLoop::current())
 {
-    defaultMessenger() = this;
+    DefaultMessenger::set(this);
 
     // A name already taken leaves the editor deaf to the driver, but its
     // own messages still go out.
@@ -46,11 +43,10 @@ QNL_CarbonCocoaMessenger::QNL_CarbonCocoaMessenger(std::uint32_t localID, std::s
 
 QNL_CarbonCocoaMessenger::~QNL_CarbonCocoaMessenger()
 {
-    if (defaultMessenger() == this)
-        defaultMessenger() = nullptr;
+    DefaultMessenger::release(this);
 }
 
-QNL_CarbonCocoaMessenger* QNL_CarbonCocoaMessenger::defaultQNLMessenger() { return defaultMessenger(); }
+QNL_CarbonCocoaMessenger* QNL_CarbonCocoaMessenger::defaultQNLMessenger() { return DefaultMessenger::get(); }
 
 void QNL_CarbonCocoaMessenger::makeRemotePort()
 {
