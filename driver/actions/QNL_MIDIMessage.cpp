@@ -1,5 +1,6 @@
 #include "driver/actions/QNL_MIDIMessage.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -54,11 +55,18 @@ bool isStatus(std::uint8_t byte)
     return byte >= 0x80;
 }
 
+bool isRealTime(std::uint8_t byte)
+{
+    return byte >= 0xF8;
+}
+
 // Walks `bytes` as MIDI messages and hands each complete one, as code index,
 // status and data, to `emit`. Running status repeats the last channel status
-// for data bytes that follow a complete message; real-time bytes do not
-// cancel it. Data bytes without a status and messages cut short by the end
-// or by another status byte are skipped.
+// for data bytes that follow a complete message. Real-time bytes may come
+// anywhere, also between the bytes of a message: each is handed out where it
+// stands, before the message it interrupts, which it neither cuts short nor
+// ends the running status of. Data bytes without a status and messages cut
+// short by the end or by another status byte are skipped.
 template <class Emit>
 void forEachRecord(std::span<const std::uint8_t> bytes, Emit&& emit)
 {
@@ -66,12 +74,13 @@ void forEachRecord(std::span<const std::uint8_t> bytes, Emit&& emit)
     std::size_t i = 0;
     while (i < bytes.size()) {
         std::uint8_t status = bytes[i];
+        if (isRealTime(status)) {
+            ++i;
+            emit(codeIndexFor(status), status, std::span<const std::uint8_t>());
+            continue;
+        }
         if (isStatus(status)) {
             ++i;
-            if (status >= 0xF8) {
-                emit(codeIndexFor(status), status, std::span<const std::uint8_t>());
-                continue;
-            }
             runningStatus = status < 0xF0 ? status : 0;
         } else if (runningStatus) {
             status = runningStatus;
@@ -80,12 +89,18 @@ void forEachRecord(std::span<const std::uint8_t> bytes, Emit&& emit)
             continue;
         }
         const std::uint32_t count = dataLengthFor(status);
+        std::array<std::uint8_t, 2> data {};
         std::uint32_t have = 0;
-        while (have < count && i + have < bytes.size() && !isStatus(bytes[i + have]))
-            ++have;
+        for (; have < count && i < bytes.size(); ++i) {
+            if (isRealTime(bytes[i]))
+                emit(codeIndexFor(bytes[i]), bytes[i], std::span<const std::uint8_t>());
+            else if (isStatus(bytes[i]))
+                break;
+            else
+                data[have++] = bytes[i];
+        }
         if (have == count)
-            emit(codeIndexFor(status), status, bytes.subspan(i, count));
-        i += have;
+            emit(codeIndexFor(status), status, std::span<const std::uint8_t>(data).first(count));
     }
 }
 
