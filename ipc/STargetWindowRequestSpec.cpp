@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -70,7 +71,8 @@ bool readEntry(PayloadReader& reader, QNL_Driver_TargetWindowInfo& info)
 {
     std::uint32_t x = 0, y = 0, locationType = 0, flag = 0, hasAlternate = 0;
     if (!readNameAndTitle(reader, info.name, info.title, info.titleLength) || !reader.readU32(x) || !reader.readU32(y)
-        || !reader.readU32(locationType) || !reader.readU32(flag) || !reader.readU32(hasAlternate))
+        || !reader.readU32(locationType) || !reader.readU32(flag) || !reader.readU32(hasAlternate)
+        || !std::in_range<std::uint8_t>(locationType))
         return false;
     info.horizontalOffset = static_cast<std::int32_t>(x);
     info.bottomOffset = static_cast<std::int32_t>(y);

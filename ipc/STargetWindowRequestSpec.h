@@ -30,8 +30,8 @@ public:
 
     std::span<const std::uint8_t> Serialize() override;
     // Every name must end with a NUL inside the payload and be at most 255
-    // characters long, every title length at most 1024, and every field must
-    // lie inside the payload.
+    // characters long, every title length at most 1024, every location type
+    // at most 255, and every field must lie inside the payload.
     [[nodiscard]] bool Deserialize(std::span<const std::uint8_t> payload) override;
 
     std::uint32_t count() const { return static_cast<std::uint32_t>(entries_.size()); }

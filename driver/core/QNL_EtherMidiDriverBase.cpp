@@ -3,6 +3,7 @@
 #include "driver/core/QNL_IOProcessor.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/log/Log.h"
 #include "platform/midi/MidiServices.h"
 #include "platform/prefs/Preferences.h"
 
@@ -11,15 +12,30 @@
 
 namespace {
 
+constexpr std::int64_t kLowestPort = 1;
+constexpr std::int64_t kHighestPort = 65535;
+
+// A port read from the preferences, at full width: one that is no TCP port
+// is refused (0, to which the link makes no attempt) and said once, rather
+// than cut to 32 bits and taken for another port.
+std::uint32_t checkedPort(std::int64_t number)
+{
+    if (number >= kLowestPort && number <= kHighestPort)
+        return std::uint32_t(number);
+    platform::log::error("QNL_EtherMidiDriverBase: surface port %lld in the preferences is out of range; not connecting",
+                         static_cast<long long>(number));
+    return 0;
+}
+
 // Both values of one place of the domain, when both convert.
 bool readPair(const platform::PlistDictionary& place, char* address, std::size_t capacity, std::uint32_t& port)
 {
     const std::string* text = place.string(archive_keys::preferences::kAddress);
-    const auto number = place.number<std::int32_t>(archive_keys::preferences::kEthernetPort);
+    const auto number = place.number<std::int64_t>(archive_keys::preferences::kEthernetPort);
     if (!text || !number || text->size() >= capacity || text->find('\0') != std::string::npos)
         return false;
     std::memcpy(address, text->c_str(), text->size() + 1);
-    port = std::uint32_t(*number);
+    port = checkedPort(*number);
     return true;
 }
 

@@ -255,8 +255,10 @@ std::optional<ax::Value> decodeValue(const Plist& p)
     }
     if (t == "element" && v->type() == Plist::Type::Integer && *v->number<std::int64_t>() > 0)
         return ax::Value::element({ static_cast<std::uint64_t>(*v->number<std::int64_t>()) });
-    if (t == "error" && v->type() == Plist::Type::Integer)
-        return ax::Value::error(static_cast<ax::AXError>(*v->number<int>()));
+    if (t == "error" && v->type() == Plist::Type::Integer) {
+        const auto code = v->number<int>();
+        return code ? std::optional(ax::Value::error(static_cast<ax::AXError>(*code))) : std::nullopt;
+    }
     if (t == "array" && v->asArray()) {
         ax::Value::Array items;
         for (const Plist& item : *v->asArray()) {

@@ -6,9 +6,11 @@
 //
 // Reads are forgiving in one defined way, like the platform's number objects:
 // integer, real and boolean read as each other; real to integer truncates
-// toward zero and saturates (NaN gives 0); an integer read at a narrower
-// width wraps as a C conversion does (-1 read as uint32_t is 4294967295);
-// a value of the wrong kind reads as absent (std::nullopt / nullptr).
+// toward zero and saturates (NaN gives 0). Integers are read at 64 bits and
+// range-checked: one that the requested type cannot hold reads as absent,
+// never as another number (2^32 + 23 read as uint32_t, or -1 read as
+// uint32_t, is absent rather than 23 or 4294967295). A value of the wrong
+// kind reads as absent (std::nullopt / nullptr).
 #pragma once
 
 #include <cmath>
@@ -142,8 +144,12 @@ std::optional<T> Plist::number() const
     if (const auto* i = std::get_if<std::int64_t>(&v_)) {
         if constexpr (std::is_same_v<T, bool>)
             return *i != 0;
-        else
+        else if constexpr (std::is_floating_point_v<T>)
             return static_cast<T>(*i);
+        else if (std::in_range<T>(*i))
+            return static_cast<T>(*i);
+        else
+            return std::nullopt;
     }
     if (const auto* d = std::get_if<double>(&v_)) {
         if constexpr (std::is_same_v<T, bool>)

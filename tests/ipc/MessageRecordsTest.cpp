@@ -351,6 +351,7 @@ TEST(STargetWindowRequestSpec, RejectsHostilePayloads)
         {"title past the payload", u32(1) + ascii("Log") + u32(100) + Bytes(40, 0)},
         {"2n wraps in 32 bits", u32(1) + ascii("Log") + u32(0x80000000) + Bytes(40, 0)},
         {"entry cut short", u32(1) + Bytes(entry.begin(), entry.end() - 1)},
+        {"location type past 8 bits", u32(1) + ascii("Log") + u32(0) + u32(400) + u32(70) + u32(0x104) + u32(0) + u32(0)},
         {"alternate missing", u32(1) + ascii("Log") + u32(0) + u32(0) + u32(0) + u32(4) + u32(0) + u32(1)},
         {"alternate title past the payload", u32(1) + ascii("Log") + u32(0) + Bytes(16, 0) + u32(1) + ascii("A") + u32(3) + hex("41 00")},
     };

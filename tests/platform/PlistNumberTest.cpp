@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -18,8 +19,8 @@ struct NumberCase {
     const char* rule;
     Plist value;
     std::int64_t i64;
-    std::uint32_t u32;
-    std::int8_t i8;
+    std::optional<std::uint32_t> u32; // absent: out of range
+    std::optional<std::int8_t> i8;
     double real;
     bool flag;
 };
@@ -28,8 +29,11 @@ TEST(PlistNumber, ReadsConvertLikeTheNumberObjects)
 {
     const NumberCase cases[] = {
         { "integer reads as itself", Plist::integer(42), 42, 42, 42, 42.0, true },
-        { "negative integer wraps at narrower widths", Plist::integer(-1), -1, 4294967295u, -1, -1.0, true },
-        { "integer wraps like a C conversion", Plist::integer(0x1'0000'0102), 0x1'0000'0102, 0x102, 2, 4294967554.0, true },
+        { "a negative integer is absent as unsigned", Plist::integer(-1), -1, std::nullopt, -1, -1.0, true },
+        { "an integer too wide for the type is absent, never wrapped", Plist::integer(0x1'0000'0017), 0x1'0000'0017,
+          std::nullopt, std::nullopt, 4294967319.0, true },
+        { "the ends of a range still read", Plist::integer(4294967295), 4294967295, 4294967295u, std::nullopt,
+          4294967295.0, true },
         { "zero is false", Plist::integer(0), 0, 0, 0, 0.0, false },
         { "real truncates toward zero", Plist::real(2.9), 2, 2, 2, 2.9, true },
         { "negative real truncates toward zero", Plist::real(-2.9), -2, 0, -2, -2.9, true },

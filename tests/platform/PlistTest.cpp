@@ -120,7 +120,7 @@ TEST(PlistXml, ReadsFilesOfOtherWriters)
         "<key>c</key><string><![CDATA[<dict>]]></string></dict></plist>");
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->asDictionary()->number<std::int64_t>("i"), -1);
-    EXPECT_EQ(read->asDictionary()->number<std::uint32_t>("i"), 4294967295u);
+    EXPECT_EQ(read->asDictionary()->number<std::uint32_t>("i"), std::nullopt) << "-1 does not wrap";
     EXPECT_EQ(*read->asDictionary()->string("s"), "<A&");
     EXPECT_EQ(*read->asDictionary()->string("c"), "<dict>");
 }

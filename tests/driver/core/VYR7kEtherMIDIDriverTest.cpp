@@ -10,6 +10,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Paths.h"
 #include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
 #include "platform/midi/MidiPacketList.h"
 #include "platform/midi/MidiServer.h"
 #include "platform/power/PowerNotifier.h"
@@ -179,6 +180,23 @@ TEST_F(EtherMIDIDriverTest, ResetSocketMovesTheLinkToTheNewAddressAtOnce)
     driver->GetAddressAndPort(address, &port);
     EXPECT_EQ(std::string(address), longAddress.substr(0, 127));
     EXPECT_TRUE(offline()) << "an address that does not parse connects nowhere";
+}
+
+TEST_F(EtherMIDIDriverTest, APortThatWrapsAt32BitsIsRefusedAndSaidOnce)
+{
+    platform::log::ScopedCapture log;
+    peer.listen();
+    const std::int64_t wrapping = (std::int64_t(1) << 32) + peer.port();
+    writeSurfaceAddress("127.0.0.1", wrapping);
+    startDriver();
+    loop().runOnce();
+    EXPECT_FALSE(peer.accept()) << "no attempt at the port the value would wrap to";
+    EXPECT_TRUE(offline());
+    const std::string refusal = "port " + std::to_string(wrapping) + " in the preferences is out of range";
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [&](const std::string& line) { return line.find(refusal) != std::string::npos; }),
+              1)
+        << "said once";
 }
 
 TEST_F(EtherMIDIDriverTest, OnlineFollowsTheLinkAndEachConnectStartsWithTheIdentityRequest)
@@ -399,6 +417,12 @@ TEST(EtherMIDIDriverAddress, AddressAndPortComeAsAPairFromOnePlace)
         {"address too long", Plist::string(longAddress), Plist::integer(23), std::nullopt, std::nullopt,
          "192.168.001.250", 23},
         {"real port", Plist::string("10.0.0.2"), Plist::real(2301.9), std::nullopt, std::nullopt, "10.0.0.2", 2301},
+        // A port that is no TCP port is refused as 0, to which the link makes no attempt.
+        {"port past 32 bits does not wrap", Plist::string("10.0.0.2"), Plist::integer((std::int64_t(1) << 32) + 23),
+         Plist::string("10.0.0.3"), Plist::integer(24), "10.0.0.2", 0},
+        {"negative port", Plist::string("10.0.0.2"), Plist::integer(-1), std::nullopt, std::nullopt, "10.0.0.2", 0},
+        {"port past 16 bits", Plist::string("10.0.0.2"), Plist::integer(65536), std::nullopt, std::nullopt, "10.0.0.2",
+         0},
     };
     for (const Case& c : cases) {
         platform::PlistDictionary values, model;
