@@ -1,0 +1,258 @@
+#include "background/CQNL_UserSpaceDriver.h"
+
+#include "background/AssistantMidi.h"
+#include "background/CServerManager.h"
+#include "background/DriverPortLink.h"
+#include "background/ElementServices.h"
+#include "background/WindowServices.h"
+#include "ipc/CLanguageSupport.h"
+#include "ipc/EditorPreferences.h"
+#include "ipc/MessagePortProtocol.h"
+#include "ipc/SMessageSpec.h"
+#include "ipc/SServerSpec.h"
+#include "ipc/STargetWindowRequestSpec.h"
+#include "ipc/SWindowRequestSpec.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/clock/Clock.h"
+#include "platform/ipc/MessagePort.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <array>
+
+namespace {
+
+// The language code travels as a C string in a buffer of this size.
+constexpr std::size_t kLanguageBufferSize = 32;
+constexpr const char* kLanguageKey = "QNLLanguage";
+
+template <class Spec>
+std::vector<std::uint8_t> serialized(Spec spec)
+{
+    auto bytes = spec.Serialize();
+    return { bytes.begin(), bytes.end() };
+}
+
+std::vector<std::uint8_t> pointReply(platform::Point p)
+{
+    return serialized(SPointSpec(SaturatingTruncateToInt32(p.x), SaturatingTruncateToInt32(p.y)));
+}
+
+// The accessibility identifier named by the first four payload bytes.
+std::optional<std::string> elementIdentifierOf(std::span<const std::uint8_t> data)
+{
+    SOneIntSpec number;
+    if (!number.Deserialize(data))
+        return std::nullopt;
+    return ElementIdentifier(number.value());
+}
+
+std::string readVideoEditorBundleID()
+{
+    auto value = platform::Preferences::copyValue(QNL_VideoEditorBundleIDKey, QNL_EditorPreferencesDomain);
+    const std::string* text = value ? value->asString() : nullptr;
+    return text ? *text : std::string();
+}
+
+} // namespace
+
+CQNL_UserSpaceDriver* CQNL_UserSpaceDriver::sSelf = nullptr;
+
+struct CQNL_UserSpaceDriver::Route {
+    MessageID id;
+    Handler handler;
+};
+
+// The requests of the driver that the service answers or acts on; every
+// other id is ignored.
+std::span<const CQNL_UserSpaceDriver::Route> CQNL_UserSpaceDriver::routes()
+{
+    static constexpr std::array<Route, 10> kRoutes { {
+        { MessageID::QGlM, &CQNL_UserSpaceDriver::globalMouse },
+        { MessageID::QWiP, &CQNL_UserSpaceDriver::windowByName },
+        { MessageID::QTWP, &CQNL_UserSpaceDriver::targetWindow },
+        { MessageID::QElV, &CQNL_UserSpaceDriver::elementValue },
+        { MessageID::QElP, &CQNL_UserSpaceDriver::elementPosition },
+        { MessageID::QEPp, &CQNL_UserSpaceDriver::parentPosition },
+        { MessageID::QBtP, &CQNL_UserSpaceDriver::pressElement },
+        { MessageID::QPth, &CQNL_UserSpaceDriver::buildPath },
+        { MessageID::QXRs, &CQNL_UserSpaceDriver::resetPathCache },
+        { MessageID::QAcF, &CQNL_UserSpaceDriver::activateObservation },
+    } };
+    return kRoutes;
+}
+
+CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
+    : loop_(services.loop), bundle_(services.bundle)
+{
+    auto port = platform::LocalMessagePort::create(
+        QNL_VYR7kServerCFMessagePortName, loop_, platform::RunLoopMode::Common,
+        [](std::int32_t id, std::span<const std::uint8_t> data) -> std::optional<platform::MessageBytes> {
+            if (!sSelf)
+                return std::nullopt;
+            return sSelf->MessageCallback(static_cast<std::uint32_t>(id), data);
+        });
+    if (port)
+        ownPort_ = std::move(port.value());
+    serverManager_ = std::make_unique<CServerManager>();
+    windows_ = std::make_unique<WindowServices>(services.desktop, services.accessibility,
+                                                [this] { return GetCurrentLanguage(); });
+    elements_ = std::make_unique<ElementServices>(services.accessibility, *windows_);
+    videoEditorBundleID_ = readVideoEditorBundleID();
+    sSelf = this;
+    if (!ownPort_)
+        return; // the reduced service: another assistant holds the port
+    midi_ = std::make_unique<AssistantMidi>(loop_);
+    driverPort_ = std::make_unique<DriverPortLink>(std::string(QNL_VYR7kCFMessagePortName));
+    timer_ = loop_.addTimer(platform::absoluteTime() + QNL_AssistantPollInterval, QNL_AssistantPollInterval, [] {
+        if (sSelf)
+            sSelf->TimeoutCounter();
+    });
+}
+
+CQNL_UserSpaceDriver::~CQNL_UserSpaceDriver()
+{
+    elements_->ResetPathCache();
+    timer_.reset();
+    driverPort_.reset();
+    midi_.reset();
+    serverManager_.reset();
+    ownPort_.reset();
+    if (sSelf == this)
+        sSelf = nullptr;
+}
+
+bool CQNL_UserSpaceDriver::isMidiConnected() const
+{
+    return midi_ && midi_->isConnected();
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::MessageCallback(std::uint32_t messageId,
+                                                                  std::span<const std::uint8_t> data)
+{
+    for (const Route& route : routes()) {
+        if (static_cast<std::uint32_t>(route.id) == messageId)
+            return (this->*route.handler)(data);
+    }
+    return std::nullopt;
+}
+
+std::int32_t CQNL_UserSpaceDriver::SendMessage(std::uint32_t messageId, std::span<const std::uint8_t> bytes)
+{
+    if (!driverPort_)
+        return QNL_SendStatusNoPort;
+    return driverPort_->send(messageId, bytes);
+}
+
+void CQNL_UserSpaceDriver::HandleDataFromServer(std::uint32_t target, const std::uint8_t* bytes, long length)
+{
+    if (length < 0 || (length > 0 && !bytes))
+        return;
+    SServerSpec record(target, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(length)));
+    (void)SendMessage(static_cast<std::uint32_t>(MessageID::QDat), record.Serialize());
+}
+
+void CQNL_UserSpaceDriver::TimeoutCounter()
+{
+    if (!languageSent_)
+        languageSent_ = GetLocale();
+}
+
+bool CQNL_UserSpaceDriver::GetLocale()
+{
+    std::string text = bundle_ ? bundle_->localizedString(kLanguageKey, "", kLanguageKey) : std::string(kLanguageKey);
+    text = text.substr(0, text.find('\0'));
+    if (text.size() + 1 > kLanguageBufferSize)
+        return false;
+    languageCode_ = text;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(languageCode_.c_str());
+    (void)SendMessage(static_cast<std::uint32_t>(MessageID::QSLg), std::span(bytes, languageCode_.size() + 1));
+    return true;
+}
+
+std::string CQNL_UserSpaceDriver::GetCurrentLanguage() const
+{
+    return languageCode_.substr(0, CLanguageSupport::kMaxLanguageLength);
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::globalMouse(std::span<const std::uint8_t>)
+{
+    return pointReply(windows_->GetGlobalMouse());
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::windowByName(std::span<const std::uint8_t> data)
+{
+    SWindowRequestSpec request;
+    if (!request.Deserialize(data))
+        return std::nullopt;
+    auto frame = windows_->GetPosAndSizeForWindowName(request.windowName(), request.partialMatch());
+    if (!frame)
+        return std::nullopt;
+    return serialized(SPointSizeSpec(frame->origin, frame->size));
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::targetWindow(std::span<const std::uint8_t> data)
+{
+    STargetWindowRequestSpec request;
+    if (!request.Deserialize(data))
+        return std::nullopt;
+    auto match = windows_->GetPosAndSizeForTargetWindow(request.entries());
+    if (!match)
+        return std::nullopt;
+    return serialized(STargetPointSizeSpec(match->index, match->frame.origin, match->frame.size));
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::elementValue(std::span<const std::uint8_t> data)
+{
+    auto identifier = elementIdentifierOf(data);
+    auto value = identifier ? elements_->GetValueOfElementWithID(*identifier) : std::nullopt;
+    if (!value)
+        return std::nullopt;
+    return serialized(SOneIntSpec(*value));
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::elementPosition(std::span<const std::uint8_t> data)
+{
+    auto identifier = elementIdentifierOf(data);
+    auto position = identifier ? elements_->GetPositionOfElementWithID(*identifier) : std::nullopt;
+    if (!position)
+        return std::nullopt;
+    return pointReply(*position);
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::parentPosition(std::span<const std::uint8_t> data)
+{
+    auto identifier = elementIdentifierOf(data);
+    auto position = identifier ? elements_->GetParentPositionOfElementWithID(*identifier) : std::nullopt;
+    if (!position)
+        return std::nullopt;
+    return pointReply(*position);
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::pressElement(std::span<const std::uint8_t> data)
+{
+    if (auto identifier = elementIdentifierOf(data))
+        (void)elements_->PressButtonWithID(*identifier);
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::buildPath(std::span<const std::uint8_t> data)
+{
+    if (auto identifier = elementIdentifierOf(data))
+        elements_->BuildPathToElementWithID(*identifier);
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::resetPathCache(std::span<const std::uint8_t>)
+{
+    elements_->ResetPathCache();
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::activateObservation(std::span<const std::uint8_t> data)
+{
+    SThreeIntSpec flags;
+    if (flags.Deserialize(data) && flags.first() != 0)
+        elements_->ResetPathCache();
+    return std::nullopt;
+}
