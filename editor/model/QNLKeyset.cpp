@@ -22,7 +22,6 @@ using platform::Plist;
 using platform::PlistArray;
 using platform::PlistDictionary;
 
-constexpr std::uint32_t kDefaultPort = 49152;
 constexpr std::uint32_t kDefaultSignature = platform::fourCC("----");
 
 bool hasNoSignature(std::uint32_t signature) { return signature == 0 || signature == platform::kUnknownSignature; }

@@ -52,11 +52,11 @@ public:
     void appendNew(std::string key, Plist value);
     bool remove(std::string_view key);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-    void reserve(std::size_t n) { entries_.reserve(n); }
+    std::size_t size() const;
+    bool empty() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
+    void reserve(std::size_t n);
 
     // Typed reads: absent when the key is missing or holds another kind.
     template <class T>
@@ -119,6 +119,13 @@ private:
     // Order matches Type.
     std::variant<PlistDictionary, PlistArray, std::string, std::int64_t, double, bool, PlistData, PlistDate> v_;
 };
+
+// Defined here, where Plist is complete: an entry holds a Plist by value.
+inline std::size_t PlistDictionary::size() const { return entries_.size(); }
+inline bool PlistDictionary::empty() const { return entries_.empty(); }
+inline std::vector<PlistDictionary::Entry>::const_iterator PlistDictionary::begin() const { return entries_.begin(); }
+inline std::vector<PlistDictionary::Entry>::const_iterator PlistDictionary::end() const { return entries_.end(); }
+inline void PlistDictionary::reserve(std::size_t n) { entries_.reserve(n); }
 
 namespace plist_detail {
 

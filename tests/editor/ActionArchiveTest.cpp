@@ -217,7 +217,9 @@ TEST_F(ActionArchiveTest, WriteReadBackAndCopyKeepEveryField)
         EXPECT_TRUE(back->editorTabID().has_value());
 
         const auto copy = back->clone();
-        EXPECT_EQ(typeid(*copy), typeid(*back));
+        const QNLAction& copied = *copy;
+        const QNLAction& original = *back;
+        EXPECT_EQ(typeid(copied), typeid(original));
         EXPECT_EQ(copy->owningControl(), owner.get());
         EXPECT_EQ(archiveOf(*copy), archive);
     }

@@ -57,8 +57,8 @@ TEST(FakeDeskProtocol, MalformedInputDecodesToNothing)
     }
     const char* badEvents[] = {
         "<dict><key>Kind</key><string>key</string><key>KeyCode</key><integer>70000</integer></dict>",
-        "<dict><key>Kind</key><string>mouse</string><key>Mouse</key><string>right-down</string>"
-        "<key>Point</key><string>{1, 2}</string></dict>",
+        ("<dict><key>Kind</key><string>mouse</string><key>Mouse</key><string>right-down</string>"
+         "<key>Point</key><string>{1, 2}</string></dict>"),
         "<dict><key>Kind</key><string>scroll</string><key>WheelCount</key><integer>1</integer></dict>",
         "<dict><key>Kind</key><string>teleport</string></dict>",
     };
