@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+Each seed is a case worth starting from: a valid input of every shape the
+reader knows, and the hostile ones that once went wrong or sit on a limit.
+Run it after changing a seed here; the files it writes are kept in the tree
+(scripts/fuzz adds what libFuzzer finds to a corpus in its build folder,
+never here).
+"""
+import os
+import plistlib
+import struct
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def write(target, name, data):
+    folder = os.path.join(ROOT, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def u32(*values):
+    return b"".join(struct.pack("<I", v & 0xFFFFFFFF) for v in values)
+
+
+def u16(value):
+    return struct.pack("<H", value)
+
+
+def u64(value):
+    return struct.pack("<Q", value)
+
+
+# Property lists ------------------------------------------------------------
+
+def hand_made_binary(objects, top=0):
+    """A binary property list of the given encoded objects: 2-byte offsets,
+    1-byte references."""
+    out = b"bplist00"
+    offsets = []
+    for o in objects:
+        offsets.append(len(out))
+        out += o
+    table_at = len(out)
+    out += b"".join(struct.pack(">H", o) for o in offsets)
+    trailer = bytes(6) + bytes([2, 1]) + struct.pack(">QQQ", len(objects), top, table_at)
+    return out + trailer
+
+
+def xml(body):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n'
+            '<plist version="1.0">\n' + body + '</plist>\n')
+
+
+def every_kind():
+    import datetime
+    return {
+        "text": "a & b < c > d \"q\" 'a' \u00a9 \u0192 \u20ac",
+        "spaces": "  leading and trailing\n\tlines  ",
+        "": "",
+        "flag": True,
+        "false": False,
+        "integral real": 5.0,
+        "reals": [0.1, -2.5e-300, 1e21, -0.0, sys.float_info.max],
+        "min": -(2 ** 63),
+        "max": 2 ** 63 - 1,
+        "data": bytes([0, 1, 2, 0xFE, 0xFF]),
+        "long data": bytes([0xA5]) * 200,
+        "date": datetime.datetime(2020, 1, 2, 3, 4, 5),
+        "before 2001": datetime.datetime(2000, 1, 1),
+        "inner": {"zeta": -1, "empty dict": {}, "empty array": []},
+    }
+
+
+def nested_arrays(depth):
+    return "<array>" * depth + "</array>" * depth + "\n"
+
+
+def plist_seeds():
+    write("plist", "every-kind.xml", plistlib.dumps(every_kind(), fmt=plistlib.FMT_XML))
+    write("plist", "every-kind.bin", plistlib.dumps(every_kind(), fmt=plistlib.FMT_BINARY))
+    # A NUL and other control characters in texts and keys, which XML
+    # cannot hold: binary carries them (UTF-16 for the accented name).
+    write("plist", "control-characters.bin",
+          plistlib.dumps({"name": "M\u00e9\0lange", "bell\x07key": "tab\tand\x1fcut"}, fmt=plistlib.FMT_BINARY))
+    write("plist", "control-characters.xml", xml("<dict>\n\t<key>name</key>\n\t<string>M\u00e9&#0;lange\x01</string>\n</dict>\n"))
+    # Nesting at the limit and one past it.
+    write("plist", "nesting-64.xml", xml(nested_arrays(64)))
+    write("plist", "nesting-65.xml", xml(nested_arrays(65)))
+    write("plist", "nesting-65.bin", hand_made_binary([bytes([0xA1, i + 1]) for i in range(64)] + [bytes([0xA0])]))
+    # Twenty arrays, each holding the next one four times: 4^20 values once
+    # expanded, from a file of a few hundred bytes.
+    write("plist", "value-count-bomb.bin", hand_made_binary([bytes([0xA4] + [i + 1] * 4) for i in range(20)] + [b"\x09"]))
+    # Many small values, in proportion to the file.
+    write("plist", "many-values.xml", xml("<array>\n" + "<true/>\n" * 2000 + "</array>\n"))
+    # A cycle, which must be refused rather than followed.
+    write("plist", "cycle.bin", hand_made_binary([b"\xA1\x01", b"\xA1\x00"]))
+
+
+# Message records: byte 0 picks the record (MessageRecordsFuzz.cpp's table).
+
+CONTROL, CURRENT_CONTROL, PORT_CONNECT, LONG_ARRAY, RESET_SOCKET, SERVER, WINDOW, TARGET_WINDOW = 0, 1, 2, 12, 13, 14, 15, 16
+
+
+def cstring(text):
+    return text.encode() + b"\0"
+
+
+def utf16(text):
+    return text.encode("utf-16-le")
+
+
+def message_record_seeds():
+    write("message-records", "control", bytes([CONTROL]) + u32(11, 3, 0, -1))
+    write("message-records", "current-control", bytes([CURRENT_CONTROL]) + u32(0, 2, 11, 3))
+    write("message-records", "port-connect", bytes([PORT_CONNECT]) + b"Ek7V")
+    write("message-records", "long-array", bytes([LONG_ARRAY]) + u32(3, 7, 1, 2, 40))
+    # A count that the payload cannot hold, which must be refused before
+    # anything is allocated for it.
+    write("message-records", "long-array-huge-count", bytes([LONG_ARRAY]) + u32(0x40000000, 0, 1))
+    write("message-records", "reset-socket", bytes([RESET_SOCKET]) + cstring("127.0.0.1") + u32(23))
+    write("message-records", "reset-socket-no-nul", bytes([RESET_SOCKET]) + b"1" * 40 + u32(23))
+    write("message-records", "server-data", bytes([SERVER]) + u32(0x56374B45, 3) + bytes([0x90, 0x3C, 0x40, 0]))
+    write("message-records", "server-data-huge-count", bytes([SERVER]) + u32(1, 0xFFFFFFFF) + b"ab")
+    write("message-records", "window-request", bytes([WINDOW]) + u32(1) + cstring("Timeline"))
+    entry1 = (cstring("Viewer") + u32(2) + utf16("Vw") + u32(-10, 24, 4, 1, 1)
+              + cstring("Canvas") + u32(1) + utf16("C"))
+    entry2 = cstring("Browser") + u32(0) + u32(0, 0, 5, 0, 0)
+    write("message-records", "target-window-request", bytes([TARGET_WINDOW]) + u32(2) + entry1 + entry2)
+
+
+# Frame reader: byte 0 sets the cap to 8 * (byte + 1), byte 1 how the
+# stream is cut (0: in one piece).
+
+def frame(payload):
+    return u32(len(payload)) + payload
+
+
+def frame_reader_seeds():
+    two = frame(b"\x04hello") + frame(b"") + frame(bytes(range(32)))
+    write("frame-reader", "two-frames-whole", bytes([7, 0]) + two)
+    write("frame-reader", "two-frames-cut", bytes([7, 5]) + two + u32(9) + b"half")
+    # A header past the cap, after a good frame.
+    write("frame-reader", "oversize-header", bytes([1, 3]) + frame(b"ok") + u32(17) + bytes(17))
+    write("frame-reader", "oversize-64mib", bytes([255, 9]) + u32((64 << 20) + 1))
+
+
+# Packet lists: u32 count, then u64 time stamp, u16 length, bytes each.
+
+def packets(*items):
+    out = u32(len(items))
+    for stamp, data in items:
+        out += u64(stamp) + u16(len(data)) + data
+    return out
+
+
+def packet_list_seeds():
+    write("packet-list", "empty", packets())
+    write("packet-list", "note-and-sysex",
+          packets((1000, bytes([0x90, 0x3C, 0x7F])), (2000, bytes([0xF0, 0x15, 0x25, 0x03, 0xF7])), (0, b"")))
+    write("packet-list", "count-past-the-end", u32(0xFFFFFFFF) + u64(0) + u16(1) + b"\xF8")
+    write("packet-list", "byte-after-the-end", packets((5, bytes([0xF8]))) + b"\0")
+
+
+# The MIDI server's client socket: kind byte, u32 fields, tail.
+
+def wire_seeds():
+    setup = {"devices": [{"ref": 1, "properties": {"name": "VYR7k", "manufacturer": "Quarnell"},
+                          "entities": [{"ref": 2, "properties": {"name": "Port 1"},
+                                        "sources": [{"ref": 3, "properties": {"name": "Port 1"}}],
+                                        "destinations": [{"ref": 4, "properties": {"offline": 0}}]}]}]}
+    write("midi-wire", "setup-request", bytes([1]) + u32(7))
+    write("midi-wire", "connect-source", bytes([2]) + u32(8, 1, 3))
+    write("midi-wire", "disconnect-source", bytes([3]) + u32(9, 1, 3))
+    write("midi-wire", "send", bytes([4]) + u32(4) + packets((0, bytes([0xB0, 0x07, 0x64]))))
+    write("midi-wire", "reply-with-setup", bytes([0x80]) + u32(7, 0) + plistlib.dumps(setup, fmt=plistlib.FMT_XML))
+    write("midi-wire", "packets", bytes([0x81]) + u32(1, 3) + packets((9, bytes([0xF8])), (9, bytes([0x80, 0x3C, 0]))))
+
+
+# Keyset archives: a model archive (with "QNLKeysets") or one keyset's.
+
+def control(name, kind, action=None, **more):
+    c = {"QNLName": name, "QNLUName": "", "QNLType": kind}
+    c.update(more)
+    if action is not None:
+        c["QNLAction"] = action
+    return c
+
+
+def keyset(name, signature, bundle):
+    key_sequence = {"QNLActnType": 0x102, "QNLDelay": 0.0, "QNLRpt": 0,
+                    "QNLKeySeq": [{"QNLChar": "a", "QNLKCode": 0, "QNLMods": 0x100000}]}
+    mouse = {"QNLActnType": 0x103, "QNLMOp": 1, "QNLLocType": 2, "QNLLoc": "{100, 200.5}", "QNLMods": 0,
+             "QNLPartial": 1, "QNLWName": "Viewer"}
+    midi = {"QNLActnType": 0x204, "QNLMMode": 2, "QNLMMsg": bytes([0xB0, 0x10, 0x7F])}
+    text = {"QNLActnType": 0x100001, "QNLDisplayTxt": "M\u00e9lange"}
+    layer = {"QNLGroups": [[control("M1", 0, key_sequence, QNLLatch=1, QNLColor=2, QNLOffColor=0),
+                            control("M2", 0, mouse)],
+                           [control("E1", 1, midi)]],
+             "QNLDisplays": [[control("LCD 1", 5, text)]]}
+    return {"QNLName": name, "QNLSig": signature, "QNLAppBID": bundle, "QNLAppTID": signature,
+            "QNLEMode": 0, "QNLLock": False, "QNLLayers": [layer, {}, {"QNLGroups": "not an array"}]}
+
+
+def keyset_archive_seeds():
+    write("keyset-archive", "keyset.xml", plistlib.dumps(keyset("Editor", "ABCD", "org.example.editor")))
+    write("keyset-archive", "keyset.bin",
+          plistlib.dumps(keyset("Colour", "????", "org.example.colour"), fmt=plistlib.FMT_BINARY))
+    model = {"QNLKeysets": [keyset("Default", "----", ""), keyset("Editor", "ABCD", "org.example.editor")],
+             "QNLIPAdr": "127.0.0.1", "QNLEnetPrt": 23, "QNLOneTchDflt": 1,
+             "QNLIrisyneStatus": 1, "QNLWayvernStatus": 3, "QNLFramoraStatus": 2}
+    write("keyset-archive", "model.xml", plistlib.dumps(model))
+    write("keyset-archive", "model-without-keysets.xml", plistlib.dumps({"QNLKeysets": [1, "two"], "QNLEnetPrt": 2 ** 32 + 23}))
+
+
+def main():
+    plist_seeds()
+    message_record_seeds()
+    frame_reader_seeds()
+    packet_list_seeds()
+    wire_seeds()
+    keyset_archive_seeds()
+
+
+if __name__ == "__main__":
+    main()
