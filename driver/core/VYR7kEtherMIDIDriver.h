@@ -8,14 +8,16 @@
 #pragma once
 
 #include "driver/core/QNL_EtherMidiDriverBase.h"
+#include "driver/plugin/PlugInIdentifiers.h"
 
 class VYR7kEtherMIDIDriver final : public QNL_EtherMidiDriverBase {
 public:
     // The factory identifier under which the MIDI server keeps the driver's
-    // devices, as the bundle's Info.plist registers it.
-    static constexpr const char* kFactoryID = "5E0B7C2A-94D1-4A3F-8C6E-2B17F0D9A841";
+    // devices, and the bundle identifier, as the bundle's Info.plist
+    // registers them (both generated from the build's one definition).
+    static constexpr const char* kFactoryID = vyr7k_plugin::kFactoryID;
     static constexpr const char* kPreferencesDomain = "com.quarnell.vyr7100-ethernet";
-    static constexpr const char* kBundleID = "com.quarnell.VYR7kEtherMidiDriver";
+    static constexpr const char* kBundleID = vyr7k_plugin::kBundleID;
 
     VYR7kEtherMIDIDriver();
 

@@ -8,6 +8,8 @@
 // parent's (an endpoint's offline state is its device's unless set on it).
 #pragma once
 
+#include "platform/midi/MidiDriverType.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -42,11 +44,6 @@ inline constexpr std::string_view kMidiPropertyOffline = "offline";           //
 inline constexpr std::string_view kMidiPropertyPrivate = "private";           // integer, 1 hidden from applications
 inline constexpr std::string_view kMidiPropertyImage = "image";               // string, a file path
 inline constexpr std::string_view kMidiPropertyDriverOwner = "driver";        // string, the owning driver's factory id
-
-// The plug-in type of MIDI drivers: the type UUID under which a driver
-// bundle's Info.plist lists its factories, and the type argument that the
-// server passes to a factory function.
-inline constexpr std::string_view kMidiDriverTypeId = "7B1AE6C2-5D40-4E8B-9A3C-2F6D8E1B4C90";
 
 // Info.plist keys of a driver bundle (X.plugin/Contents/Info.plist):
 //   kPlugInFactoriesKey  dictionary: factory UUID -> exported function name
