@@ -96,6 +96,54 @@ TEST(ModelTool, DumpShowsActionsAndDisplayPreviews)
     EXPECT_NE(lines.find(" preview \"\\n\\n\""), std::string::npos) << "line feeds print as \\n: " << lines;
 }
 
+// A display's preview of control names shows the names of the keyset it
+// belongs to, whichever keyset the model has selected.
+TEST(ModelTool, PreviewsShowTheNamesOfTheKeysetPrinted)
+{
+    using platform::Plist;
+    using platform::PlistDictionary;
+    ASSERT_EQ(runTool({ "new", path("two.plist") }).exitCode, 0);
+    auto file = platform::plist::readFile(path("two.plist"));
+    ASSERT_TRUE(file);
+    platform::PlistArray& keysets = *file->asDictionary()->array("QNLKeysets");
+    keysets.push_back(keysets[0]);
+    const char* const names[] = { "Gain", "Trim" };
+    for (std::size_t k = 0; k < 2; ++k) {
+        PlistDictionary& layer = *(*keysets[k].asDictionary()->array("QNLLayers"))[0].asDictionary();
+        auto cell = [&](const char* key, std::size_t group, std::size_t index) -> PlistDictionary& {
+            return *(*(*layer.array(key))[group].asArray())[index].asDictionary();
+        };
+        cell("QNLGroups", 4, 0).set("QNLUName", Plist::string(names[k]));
+        cell("QNLDisplays", 0, 1).set("QNLAction", tests::dictionaryOf({ { "QNLActnType", Plist::integer(0x100002) } }));
+    }
+    ASSERT_TRUE(platform::plist::writeFileAtomic(path("two.plist"), *file));
+    ASSERT_TRUE(platform::plist::writeFileAtomic(path("Trim.v7Yz"), keysets[1]));
+
+    // The previews of a dump, in order: display 0/1 of each keyset's first layer.
+    auto previews = [](const ToolRun& run) {
+        std::vector<std::string> found;
+        for (const std::string& line : run.lines) {
+            const std::size_t at = line.find(" preview ");
+            if (line.rfind("  display 0/1 ", 0) == 0 && at != std::string::npos)
+                found.push_back(line.substr(at + 9));
+        }
+        return found;
+    };
+    const auto padded = [](const char* name) { return "\"" + std::string(name) + "    " + std::string(32, ' ') + "\""; };
+    const ToolRun model = runTool({ "dump", path("two.plist") });
+    ASSERT_EQ(model.exitCode, 0);
+    const auto modelPreviews = previews(model);
+    ASSERT_EQ(modelPreviews.size(), 2u);
+    EXPECT_EQ(modelPreviews[0], padded("Gain"));
+    EXPECT_EQ(modelPreviews[1], padded("Trim")) << "the second keyset shows its own names";
+
+    const ToolRun keyset = runTool({ "dump", path("Trim.v7Yz") });
+    ASSERT_EQ(keyset.exitCode, 0);
+    const auto keysetPreviews = previews(keyset);
+    ASSERT_EQ(keysetPreviews.size(), 1u);
+    EXPECT_EQ(keysetPreviews[0], padded("Trim")) << "a keyset file shows its own names";
+}
+
 TEST(ModelTool, KeysetFileRoundTripsAndIsToldApartByContent)
 {
     ASSERT_EQ(runTool({ "keyset", "new", "Viewer", "", "org.example.Viewer", path("Viewer.v7Yz") }).exitCode, 0);

@@ -54,10 +54,12 @@ bool write(const std::string& path, PlistDictionary archive)
     return platform::plist::writeFileAtomic(path, Plist(std::move(archive)));
 }
 
-// What a file holds: a model archive or one keyset's archive.
+// What a file holds: a model archive or one keyset's archive. A keyset
+// file's keyset is the only keyset of a new model, so that what it shows
+// that depends on the model's keysets comes from it.
 struct Document {
     std::unique_ptr<VYR7100ModelData> model;
-    std::unique_ptr<QNLKeyset> keyset; // set for a keyset file
+    QNLKeyset* keyset = nullptr; // the model's, for a keyset file
 };
 
 platform::Expected<Document> readDocument(const std::string& path)
@@ -73,7 +75,9 @@ platform::Expected<Document> readDocument(const std::string& path)
         doc.model = VYR7100ModelData::createWithArchive(*archive);
     } else {
         doc.model = VYR7100ModelData::create();
-        doc.keyset = doc.model->createKeysetFromArchive(*archive);
+        std::unique_ptr<QNLKeyset> keyset = doc.model->createKeysetFromArchive(*archive);
+        doc.keyset = keyset.get();
+        (void)doc.model->replaceKeysetAtIndexWithKeyset(0, std::move(keyset));
     }
     return doc;
 }
@@ -90,8 +94,13 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-void dumpKeyset(std::int32_t number, const QNLKeyset& k)
+// Prints keyset `number` of the model. Previews of control names show the
+// selected keyset's names, as the editor does, so the keyset printed is
+// selected while it prints.
+void dumpKeyset(QNLModelData& model, std::int32_t number)
 {
+    model.setSelectedKeysetIndex(number);
+    const QNLKeyset& k = *model.keysetAtIndex(number);
     std::printf("keyset %d %s signature %s target %s bundle %s emulation %u port %u\n", number,
                 quoted(k.name()).c_str(), code(k.signature()).c_str(), code(k.targetID()).c_str(),
                 k.bundleID() ? quoted(*k.bundleID()).c_str() : "none", k.emulationMode(), k.ethernetPort());
@@ -132,16 +141,16 @@ int dump(const std::string& path)
     auto doc = readDocument(path);
     if (!doc)
         return fail(doc.error());
+    VYR7100ModelData& m = *doc->model;
     if (doc->keyset) {
-        dumpKeyset(0, *doc->keyset);
+        dumpKeyset(m, 0);
         return 0;
     }
-    const VYR7100ModelData& m = *doc->model;
     std::printf("model keysets %d address %s port %u one-touch %d statuses %d %d %d\n", m.numberOfKeysets(),
                 m.ipAddress().value_or("none").c_str(), m.ethernetPort(), m.oneTouchRecordDefault() ? 1 : 0,
                 m.irisyneStatus(), m.wayvernStatus(), m.framoraStatus());
     for (std::int32_t i = 0; i < m.numberOfKeysets(); ++i)
-        dumpKeyset(i, *m.keysetAtIndex(i));
+        dumpKeyset(m, i);
     return 0;
 }
 
