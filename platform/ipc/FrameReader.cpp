@@ -13,6 +13,8 @@ std::uint32_t readLength(const std::uint8_t* p)
         | (std::uint32_t(p[3]) << 24);
 }
 
+bool isLarge(std::size_t length) { return length > kLargeFrameBytes; }
+
 } // namespace
 
 void encodeFrameHeader(std::uint32_t length, std::uint8_t (&header)[kFrameHeaderBytes])
@@ -21,13 +23,37 @@ void encodeFrameHeader(std::uint32_t length, std::uint8_t (&header)[kFrameHeader
         header[i] = std::uint8_t(length >> (8 * i));
 }
 
-FrameReader::FrameReader(std::size_t maxFrameBytes) : maxFrame_(maxFrameBytes) {}
+bool FrameBudget::take(std::size_t bytes)
+{
+    std::size_t held = held_.load();
+    do {
+        if (bytes > limit_ - held)
+            return false;
+    } while (!held_.compare_exchange_weak(held, held + bytes));
+    return true;
+}
 
-FrameReader::~FrameReader() = default;
+void FrameBudget::give(std::size_t bytes) { held_ -= bytes; }
+
+FrameBudget& FrameBudget::served()
+{
+    static FrameBudget budget(kLargeFrameBudgetBytes);
+    return budget;
+}
+
+FrameReader::FrameReader(std::size_t maxFrameBytes, FrameBudget* budget) : maxFrame_(maxFrameBytes), budget_(budget)
+{
+}
+
+FrameReader::~FrameReader()
+{
+    if (budget_)
+        budget_->give(charged_);
+}
 
 bool FrameReader::feed(std::span<const std::uint8_t> bytes)
 {
-    if (failed_)
+    if (failed())
         return false;
     std::span<std::uint8_t> space = prepare(bytes.size());
     std::memcpy(space.data(), bytes.data(), bytes.size());
@@ -60,7 +86,7 @@ std::span<std::uint8_t> FrameReader::prepare(std::size_t minBytes)
     // The frame under way starts at the first unchecked header.
     std::size_t wanted = minBytes;
     std::size_t held = end_ - checked_;
-    if (!failed_ && held >= kFrameHeaderBytes) {
+    if (!failed() && held >= kFrameHeaderBytes) {
         std::size_t frameEnd = kFrameHeaderBytes + readLength(buffer_.get() + checked_);
         if (frameEnd > held)
             wanted = std::max(wanted, frameEnd - held);
@@ -76,34 +102,85 @@ bool FrameReader::commit(std::size_t n)
 }
 
 // Checks the header of the frame at the front (and, as they complete, of
-// the ones behind it) against the cap as soon as its four bytes are there.
+// the ones behind it) against the cap and the budget as soon as its four
+// bytes are there. A large frame is charged once, when its header is first
+// seen; `chargedUnderWay_` remembers that for the frame still incomplete.
 bool FrameReader::checkHeader()
 {
-    while (!failed_ && end_ - checked_ >= kFrameHeaderBytes) {
+    while (!failed() && end_ - checked_ >= kFrameHeaderBytes) {
         std::size_t length = readLength(buffer_.get() + checked_);
-        if (length > maxFrame_)
-            failed_ = true;
-        else if (end_ - checked_ - kFrameHeaderBytes < length)
+        if (length > maxFrame_) {
+            failure_ = Failure::TooLarge;
             break;
-        else
-            checked_ += kFrameHeaderBytes + length;
+        }
+        if (budget_ && isLarge(length) && !chargedUnderWay_) {
+            if (!budget_->take(length)) {
+                failure_ = Failure::OverBudget;
+                break;
+            }
+            charged_ += length;
+            chargedUnderWay_ = true;
+        }
+        if (end_ - checked_ - kFrameHeaderBytes < length)
+            break;
+        checked_ += kFrameHeaderBytes + length;
+        chargedUnderWay_ = false;
     }
-    return !failed_;
+    return !failed();
+}
+
+bool FrameReader::holdsLargePartialFrame() const
+{
+    return !failed() && end_ - checked_ >= kFrameHeaderBytes && isLarge(readLength(buffer_.get() + checked_));
+}
+
+std::optional<std::span<const std::uint8_t>> FrameReader::nextInPlace()
+{
+    if (failed() || !hasFrame())
+        return std::nullopt;
+    std::size_t length = readLength(buffer_.get() + start_);
+    const std::uint8_t* payload = buffer_.get() + start_ + kFrameHeaderBytes;
+    start_ += kFrameHeaderBytes + length;
+    if (budget_ && isLarge(length)) {
+        budget_->give(length);
+        charged_ -= length;
+    }
+    if (start_ == end_)
+        start_ = end_ = checked_ = 0; // the bytes stay in place until the next write
+    return std::span<const std::uint8_t>(payload, length);
 }
 
 std::optional<std::vector<std::uint8_t>> FrameReader::next()
 {
-    if (failed_ || end_ - start_ < kFrameHeaderBytes)
+    auto frame = nextInPlace();
+    if (!frame)
         return std::nullopt;
-    std::size_t length = readLength(buffer_.get() + start_);
-    if (end_ - start_ - kFrameHeaderBytes < length)
-        return std::nullopt;
-    const std::uint8_t* payload = buffer_.get() + start_ + kFrameHeaderBytes;
-    std::vector<std::uint8_t> frame(payload, payload + length);
-    start_ += kFrameHeaderBytes + length;
+    std::vector<std::uint8_t> copy(frame->begin(), frame->end());
+    releaseSpareBuffer();
+    return copy;
+}
+
+void FrameReader::discardPartialFrame()
+{
+    if (budget_ && chargedUnderWay_) {
+        std::size_t length = readLength(buffer_.get() + checked_);
+        budget_->give(length);
+        charged_ -= length;
+    }
+    chargedUnderWay_ = false;
+    end_ = checked_;
     if (start_ == end_)
         start_ = end_ = checked_ = 0;
-    return frame;
+    releaseSpareBuffer();
+}
+
+void FrameReader::releaseSpareBuffer()
+{
+    if (end_ == start_ && capacity_ > kRetainedReadBufferBytes) {
+        buffer_.reset();
+        capacity_ = 0;
+        start_ = end_ = checked_ = 0;
+    }
 }
 
 } // namespace platform::ipc

@@ -1,6 +1,7 @@
 #include "platform/ipc/LocalSocket.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@ namespace platform::ipc {
 
 namespace {
 
-// Bytes read from one connection in one pass of the run loop, so that one
-// busy peer does not starve the loop's other sources.
-constexpr std::size_t kReadBudgetPerPass = std::size_t(4) << 20;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 Error errnoError(const std::string& what, int err) { return Error { what + ": " + std::strerror(err) }; }
@@ -181,17 +179,27 @@ struct LocalConnection::Impl {
     // Bytes accepted by sendFrame() or left by a timed-out write, not yet sent.
     std::vector<std::uint8_t> pending;
     std::size_t pendingStart = 0;
+    // The listener's path for a connection it accepted (which keeps the
+    // server limits of SocketLimits.h); empty for one made with connect().
+    std::string servedAt;
 
     RunLoop* loop = nullptr;
     RunLoopMode mode {};
     Callbacks callbacks;
     std::unique_ptr<FdWatch> watch;
-    std::unique_ptr<Timer> deferred; // delivers buffered frames or a closure
-    int closedError = -1;            // >= 0 once closed and not yet reported
+    // Delivers frames left for a later pass, or a closure: a repeating timer
+    // whose next fire date moves to now when there is work, so that a pass
+    // that arms it from its own callback leaves the rest to the next pass.
+    std::unique_ptr<Timer> deferred;
+    bool deferredArmed = false;
+    std::unique_ptr<Timer> stall; // runs while a large frame is partial
+    int closedError = -1;         // >= 0 once closed and not yet reported
     bool delivering = false;
     // Cleared when the object is destroyed, so a callback that destroys it
     // ends the delivery loop safely.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    explicit Impl(FrameBudget* budget = nullptr) : reader(kMaxFrameBytes, budget) {}
 
     ~Impl()
     {
@@ -199,14 +207,22 @@ struct LocalConnection::Impl {
         closeFd();
     }
 
+    bool served() const { return !servedAt.empty(); }
     bool hasPending() const { return pendingStart < pending.size(); }
+    std::size_t pendingBytes() const { return pending.size() - pendingStart; }
+    // A served peer with this much waiting for it gets no further frames read.
+    bool backedUp() const { return served() && pendingBytes() > kSendQueueBytes; }
 
     void closeFd()
     {
         watch.reset();
+        stall.reset();
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+        pending.clear(); // nobody can take it any more
+        pendingStart = 0;
+        reader.discardPartialFrame();
     }
 
     // Closes and reports `error` through onClosed on the next loop pass,
@@ -220,39 +236,85 @@ struct LocalConnection::Impl {
         armDeferred();
     }
 
+    // A served peer past one of its limits: said once, as it is closed once.
+    void drop(int error, const std::string& why)
+    {
+        if (fd < 0)
+            return;
+        if (served())
+            log::error("local socket %s: disconnected the peer (pid %d): %s", servedAt.c_str(), int(peer.pid),
+                       why.c_str());
+        failLater(error);
+    }
+
     void armDeferred()
     {
-        if (!loop || deferred)
+        if (!loop)
             return;
-        deferred = loop->addTimer(0, 0, [this] { runDeferred(); }, mode);
+        deferredArmed = true;
+        if (deferred) {
+            deferred->setNextFireDate(absoluteTime());
+            return;
+        }
+        constexpr double kFarApart = 1e11;
+        deferred = loop->addTimer(absoluteTime(), kFarApart, [this] { runDeferred(); }, mode);
     }
 
     void runDeferred()
     {
-        deferred.reset();
+        auto token = alive;
+        deferredArmed = false;
         pump();
+        if (*token && !deferredArmed)
+            deferred.reset(); // nothing left: the loop holds no timer for an idle connection
     }
 
-    // Hands every complete buffered frame to onFrame, one at a time, then
-    // reports a closure. A callback may unschedule, close or destroy the
-    // connection. A nested run of the loop inside a callback delivers
-    // nothing: the outer pass continues in order when the callback returns.
+    // Reads only while no complete frame waits and the peer is not backed
+    // up; the socket keeps the rest meanwhile.
+    void updateReading()
+    {
+        if (watch)
+            watch->setReadEnabled(!reader.hasFrame() && !backedUp());
+    }
+
+    // A served peer may hold a large partial frame for kStalledFrameSeconds
+    // after its last complete frame.
+    void updateStallTimer(bool completedFrame)
+    {
+        if (completedFrame || !reader.holdsLargePartialFrame())
+            stall.reset();
+        if (!served() || !loop || stall || !reader.holdsLargePartialFrame())
+            return;
+        stall = loop->addTimer(absoluteTime() + kStalledFrameSeconds, 0, [this] {
+            drop(ETIMEDOUT, "it held a large partial frame and completed nothing for "
+                     + std::to_string(int(kStalledFrameSeconds)) + " s");
+        }, mode);
+    }
+
+    // Hands at most kFramesPerPass buffered frames to onFrame, one at a time,
+    // and leaves the rest to later passes; then, with no frame left, reports
+    // a closure. A callback may unschedule, close or destroy the connection.
+    // A nested run of the loop inside a callback delivers nothing: the outer
+    // pass continues in order when the callback returns.
     void pump()
     {
         if (delivering || !loop)
             return;
         auto token = alive;
         delivering = true;
-        while (loop && callbacks.onFrame) {
-            auto frame = reader.next();
-            if (!frame)
+        for (std::size_t handed = 0; loop && callbacks.onFrame && reader.hasFrame() && !backedUp(); ++handed) {
+            if (handed == kFramesPerPass) {
+                armDeferred();
                 break;
+            }
+            auto frame = reader.next();
             callbacks.onFrame(std::move(*frame));
             if (!*token)
                 return;
         }
         delivering = false;
-        if (closedError < 0 || !loop)
+        updateReading();
+        if (closedError < 0 || !loop || (reader.hasFrame() && callbacks.onFrame))
             return;
         int error = closedError;
         closedError = -1;
@@ -260,18 +322,25 @@ struct LocalConnection::Impl {
             callbacks.onClosed(error);
     }
 
-    // Reads what the socket holds (within the pass budget). Returns the
-    // closure error when the stream ended or failed, else -1.
+    int readerFailureError() const
+    {
+        return reader.failure() == FrameReader::Failure::OverBudget ? ENOBUFS : EMSGSIZE;
+    }
+
+    // Reads what the socket holds, within `budget` bytes and until a
+    // complete frame is there. Returns the closure error when the stream
+    // ended or failed, else -1.
     int readAvailable(std::size_t budget)
     {
+        reader.releaseSpareBuffer();
         std::size_t total = 0;
-        while (fd >= 0 && total < budget) {
+        while (fd >= 0 && total < budget && !reader.hasFrame()) {
             std::span<std::uint8_t> space = reader.prepare(kReadChunk);
             ssize_t n = ::read(fd, space.data(), space.size());
             if (n > 0) {
                 total += std::size_t(n);
                 if (!reader.commit(std::size_t(n)))
-                    return EMSGSIZE;
+                    return readerFailureError();
                 if (std::size_t(n) < space.size())
                     break; // drained for now
                 continue;
@@ -289,10 +358,17 @@ struct LocalConnection::Impl {
 
     void onReadable()
     {
-        int ended = readAvailable(kReadBudgetPerPass);
+        int ended = readAvailable(kReadBytesPerPass);
+        if (ended == EMSGSIZE)
+            drop(ended, "it announced a frame of more than " + std::to_string(kMaxFrameBytes >> 20) + " MiB");
+        else if (ended == ENOBUFS)
+            drop(ended, "its frame would pass the " + std::to_string(kLargeFrameBudgetBytes >> 20)
+                     + " MiB that all large frames may hold together");
         if (ended >= 0) {
             closeFd();
             closedError = ended;
+        } else {
+            updateStallTimer(reader.hasFrame());
         }
         pump();
     }
@@ -325,6 +401,9 @@ struct LocalConnection::Impl {
         }
         if (hasPending() && watch)
             watch->requestWritable();
+        if (!backedUp() && reader.hasFrame())
+            armDeferred(); // frames held back while the peer was backed up
+        updateReading();
     }
 
     void queue(const std::uint8_t* bytes, std::size_t n)
@@ -361,6 +440,43 @@ struct LocalConnection::Impl {
         frame.forEachRest(done, [&](const std::uint8_t* p, std::size_t n) { queue(p, n); });
         if (watch)
             watch->requestWritable();
+        updateReading();
+    }
+
+    // Reads until a complete frame is there, waiting only on this socket
+    // until `deadline`.
+    IoStatus awaitFrame(double deadline)
+    {
+        for (;;) {
+            if (reader.hasFrame())
+                return IoStatus::Ok;
+            if (fd < 0)
+                return IoStatus::Closed;
+            int ended = readAvailable(SIZE_MAX);
+            if (ended >= 0)
+                failLater(ended);
+            if (reader.hasFrame())
+                return IoStatus::Ok;
+            if (ended >= 0)
+                return ended == EMSGSIZE ? IoStatus::TooLarge
+                    : ended == 0 || ended == ECONNRESET ? IoStatus::Closed
+                                                        : IoStatus::Error;
+            WaitResult w = waitFor(fd, POLLIN, deadline);
+            if (w == WaitResult::TimedOut)
+                return IoStatus::TimedOut;
+            if (w == WaitResult::Failed) {
+                failLater(errno);
+                return IoStatus::Error;
+            }
+        }
+    }
+
+    // After a blocking read took its frame: the rest goes to the loop's
+    // callbacks later.
+    void afterBlockingTake()
+    {
+        if (reader.hasFrame())
+            armDeferred();
     }
 };
 
@@ -406,6 +522,7 @@ void LocalConnection::schedule(RunLoop& loop, RunLoopMode mode, Callbacks callba
     Impl& d = *impl_;
     d.watch.reset();
     d.deferred.reset();
+    d.stall.reset();
     d.loop = &loop;
     d.mode = mode;
     d.callbacks = std::move(callbacks);
@@ -413,8 +530,10 @@ void LocalConnection::schedule(RunLoop& loop, RunLoopMode mode, Callbacks callba
         d.watch = loop.watchFd(d.fd, [&d] { d.onReadable(); }, [&d] { d.onWritable(); }, mode);
         if (d.hasPending())
             d.watch->requestWritable();
+        d.updateReading();
+        d.updateStallTimer(false);
     }
-    if (d.reader.buffered() > 0 || d.closedError >= 0)
+    if (d.reader.hasFrame() || d.closedError >= 0)
         d.armDeferred();
 }
 
@@ -423,6 +542,7 @@ void LocalConnection::unschedule()
     Impl& d = *impl_;
     d.watch.reset();
     d.deferred.reset();
+    d.stall.reset();
     d.loop = nullptr;
     d.callbacks = {};
 }
@@ -434,6 +554,11 @@ bool LocalConnection::sendFrame(std::span<const std::uint8_t> payload, std::span
         return false;
     OutFrame frame(payload, more);
     if (d.hasPending()) {
+        if (d.served() && d.pendingBytes() + frame.total > kSendQueueHardCapBytes) {
+            d.drop(ENOBUFS, "it does not read: more than " + std::to_string(kSendQueueHardCapBytes >> 20)
+                       + " MiB would wait for it");
+            return false;
+        }
         d.queueRest(frame, 0);
         return true;
     }
@@ -497,42 +622,28 @@ LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std:
 LocalConnection::IoStatus LocalConnection::readFrameBefore(std::vector<std::uint8_t>& frame, double deadline)
 {
     Impl& d = *impl_;
-    auto take = [&d, &frame] {
-        auto next = d.reader.next();
-        if (!next)
-            return false;
-        frame = std::move(*next);
-        if (d.reader.buffered() > 0)
-            d.armDeferred(); // the rest goes to the loop's callbacks later
-        return true;
-    };
-    for (;;) {
-        if (take())
-            return IoStatus::Ok;
-        if (d.fd < 0)
-            return IoStatus::Closed;
-        int ended = d.readAvailable(SIZE_MAX);
-        if (ended >= 0)
-            d.failLater(ended);
-        if (take())
-            return IoStatus::Ok;
-        if (ended >= 0)
-            return ended == EMSGSIZE ? IoStatus::TooLarge
-                : ended == 0 || ended == ECONNRESET ? IoStatus::Closed
-                                                    : IoStatus::Error;
-        WaitResult w = waitFor(d.fd, POLLIN, deadline);
-        if (w == WaitResult::TimedOut)
-            return IoStatus::TimedOut;
-        if (w == WaitResult::Failed) {
-            d.failLater(errno);
-            return IoStatus::Error;
-        }
+    IoStatus status = d.awaitFrame(deadline);
+    if (status == IoStatus::Ok) {
+        frame = *d.reader.next();
+        d.afterBlockingTake();
     }
+    return status;
+}
+
+LocalConnection::IoStatus LocalConnection::readFrameInPlaceBefore(std::span<const std::uint8_t>& frame, double deadline)
+{
+    Impl& d = *impl_;
+    IoStatus status = d.awaitFrame(deadline);
+    if (status == IoStatus::Ok) {
+        frame = *d.reader.nextInPlace();
+        d.afterBlockingTake();
+    }
+    return status;
 }
 
 bool LocalConnection::isOpen() const { return impl_->fd >= 0; }
 
-std::size_t LocalConnection::pendingBytes() const { return impl_->pending.size() - impl_->pendingStart; }
+std::size_t LocalConnection::pendingBytes() const { return impl_->pendingBytes(); }
 
 void LocalConnection::close()
 {
@@ -581,9 +692,10 @@ struct LocalListener::Impl {
                 ::close(client); // another user's process: never seen by the callback
                 continue;
             }
-            auto impl = std::make_unique<LocalConnection::Impl>();
+            auto impl = std::make_unique<LocalConnection::Impl>(&FrameBudget::served());
             impl->fd = client;
             impl->peer = peer;
+            impl->servedAt = path;
             auto token = std::weak_ptr<int>(aliveToken);
             onAccept(std::unique_ptr<LocalConnection>(new LocalConnection(std::move(impl))));
             if (token.expired())

@@ -19,7 +19,19 @@
 // Frames: a 4-byte length (least significant byte first) and the payload;
 // at most kMaxFrameBytes (64 MiB). A peer that announces a larger frame is
 // disconnected (onClosed with EMSGSIZE). Partial frames are buffered, so
-// bytes may arrive cut anywhere.
+// bytes may arrive cut anywhere. One pass of the run loop hands on at most
+// kFramesPerPass frames of a connection, so one busy peer cannot keep the
+// loop from its other sources.
+//
+// Limits of a server (SocketLimits.h): a connection that a listener accepted
+// reads no further frames while more than kSendQueueBytes wait to be sent to
+// its peer, and goes on once the peer has taken them (backpressure). It is
+// disconnected, with one log line saying why, when its queue would pass
+// kSendQueueHardCapBytes (sendFrame() false, onClosed with ENOBUFS), when a
+// large frame of its peer would pass the budget that all the process's
+// served connections share (onClosed with ENOBUFS), and when its peer holds a
+// large partial frame and completes nothing for kStalledFrameSeconds
+// (onClosed with ETIMEDOUT).
 //
 // Names: socketPath() encodes any name (four-character codes with '/', '.',
 // NUL, non-ASCII bytes) into one file name of [A-Za-z0-9_-] and %XX escapes,
@@ -40,6 +52,7 @@
 
 #include "platform/base/Expected.h"
 #include "platform/ipc/FrameReader.h"
+#include "platform/ipc/SocketLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,7 +88,8 @@ public:
         // One complete frame's payload, in the order the peer sent them.
         std::function<void(std::vector<std::uint8_t> frame)> onFrame;
         // The connection is closed: 0 when the peer closed it, EMSGSIZE for an
-        // oversize frame, otherwise the errno of the failed read or write.
+        // oversize frame, ENOBUFS or ETIMEDOUT for a served peer past its
+        // limits, otherwise the errno of the failed read or write.
         // The object stays valid (isOpen() false) until its owner drops it.
         std::function<void(int error)> onClosed;
     };
@@ -106,7 +120,9 @@ public:
     void unschedule();
 
     // Queues one frame and writes what the socket takes now; the rest goes out
-    // from the run loop (needs schedule()). False when closed or too large.
+    // from the run loop (needs schedule()). False when closed or too large,
+    // and for a served peer whose queue it would take past the hard cap
+    // (the connection is then closed).
     // The frame's payload is `payload` followed by `more`, gathered without
     // copying them together (a header and a large body).
     [[nodiscard]] bool sendFrame(std::span<const std::uint8_t> payload, std::span<const std::uint8_t> more = {});
@@ -121,6 +137,9 @@ public:
                                             std::span<const std::uint8_t> more = {});
     // Reads until the next complete frame (frames already buffered first).
     [[nodiscard]] IoStatus readFrameBefore(std::vector<std::uint8_t>& frame, double deadline);
+    // The same, showing the frame inside the connection's read buffer
+    // instead of copying it out: valid until the next call on the connection.
+    [[nodiscard]] IoStatus readFrameInPlaceBefore(std::span<const std::uint8_t>& frame, double deadline);
 
     bool isOpen() const;
     // Bytes queued by sendFrame() that the peer has not taken yet (a sender

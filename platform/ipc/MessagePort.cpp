@@ -258,9 +258,9 @@ struct RemoteMessagePort::Impl {
 
     std::int32_t waitForReply(std::uint32_t sequence, double deadline, MessageBytes* reply)
     {
-        MessageBytes frame;
+        std::span<const std::uint8_t> frame;
         for (;;) {
-            switch (connection->readFrameBefore(frame, deadline)) {
+            switch (connection->readFrameInPlaceBefore(frame, deadline)) {
             case ipc::LocalConnection::IoStatus::Ok:
                 break;
             case ipc::LocalConnection::IoStatus::TimedOut:
@@ -276,11 +276,10 @@ struct RemoteMessagePort::Impl {
                 return fail(kMessagePortTransportError);
             if (header->sequence != sequence)
                 continue; // the late reply of an earlier request
-            if (reply) {
-                // In place: a large reply is not copied into a new buffer.
-                frame.erase(frame.begin(), frame.begin() + kHeaderBytes);
-                *reply = std::move(frame);
-            }
+            // Straight from the connection's buffer into the caller's, whose
+            // room is reused from one reply to the next.
+            if (reply)
+                reply->assign(frame.begin() + kHeaderBytes, frame.end());
             return kMessagePortSuccess;
         }
     }

@@ -33,9 +33,23 @@ struct Client {
 
     void forward(std::uint32_t port, MidiEndpointRef source, const MidiPacketList& packets)
     {
-        if (!connection->isOpen() || connection->pendingBytes() > MidiServerSocket::kMaxQueuedBytes)
+        if (!connection->isOpen() || connection->pendingBytes() > ipc::kSendQueueBytes)
             return; // a client that does not read loses data, the server does not grow
         (void)connection->sendFrame(wire::message(wire::kPackets, { port, source }, packets.bytes()));
+    }
+
+    // A new connection of one of the client's ports to `source`.
+    MidiStatus connectTap(std::uint32_t port, MidiEndpointRef source)
+    {
+        if (taps.size() >= MidiServerSocket::kMaxTapsPerClient)
+            return kMidiTooManyConnections;
+        auto tap = server.connectSource(source, [this, port](MidiEndpointRef from, const MidiPacketList& l) {
+            forward(port, from, l);
+        });
+        if (!tap)
+            return kMidiObjectNotFound;
+        taps[{ port, source }] = std::move(tap);
+        return kMidiNoError;
     }
 
     // False when the client broke the protocol and must be dropped.
@@ -52,17 +66,7 @@ struct Client {
         case wire::kConnectSource: {
             std::uint32_t port = m->fields[1];
             MidiEndpointRef source = m->fields[2];
-            MidiStatus status = kMidiNoError;
-            auto key = std::make_pair(port, source);
-            if (!taps.contains(key)) {
-                auto tap = server.connectSource(source, [this, port](MidiEndpointRef from, const MidiPacketList& l) {
-                    forward(port, from, l);
-                });
-                if (tap)
-                    taps[key] = std::move(tap);
-                else
-                    status = kMidiObjectNotFound;
-            }
+            MidiStatus status = taps.contains({ port, source }) ? kMidiNoError : connectTap(port, source);
             return connection->sendFrame(reply(m->fields[0], status));
         }
         case wire::kDisconnectSource: {

@@ -32,7 +32,37 @@ enum : MidiStatus {
     kMidiNoServer = -1006,          // no server in this process, or none to connect to
     kMidiSendFailed = -1007,        // the connection to the server failed
     kMidiPacketListFull = -1008,
+    kMidiTooManyConnections = -1009, // a client's ports already listen to as many sources as one client may
 };
+
+// What a status means, in a few words for messages.
+constexpr std::string_view midiStatusText(MidiStatus status)
+{
+    switch (status) {
+    case kMidiNoError:
+        return "no error";
+    case kMidiInvalidArgument:
+        return "invalid argument";
+    case kMidiObjectNotFound:
+        return "no such object";
+    case kMidiWrongObjectType:
+        return "wrong kind of object";
+    case kMidiUnknownProperty:
+        return "unknown property";
+    case kMidiWrongPropertyType:
+        return "wrong property type";
+    case kMidiNoServer:
+        return "no MIDI server";
+    case kMidiSendFailed:
+        return "the connection to the MIDI server failed";
+    case kMidiPacketListFull:
+        return "packet list full";
+    case kMidiTooManyConnections:
+        return "too many source connections for one client";
+    default:
+        return "unknown status";
+    }
+}
 
 enum class MidiObjectType : std::uint8_t { Device = 1, Entity = 2, Source = 3, Destination = 4 };
 

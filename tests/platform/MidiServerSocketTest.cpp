@@ -126,7 +126,7 @@ TEST(MidiServerSocket, ClientThatDoesNotReadLosesDataInsteadOfGrowingTheServer)
 
     MidiPacketListBuilder builder(70000);
     ASSERT_TRUE(builder.add(0, Bytes(60000, 0xF7)));
-    const std::size_t lists = 2 * MidiServerSocket::kMaxQueuedBytes / 60000;
+    const std::size_t lists = 2 * ipc::kSendQueueBytes / 60000;
     for (std::size_t i = 0; i < lists; ++i) {
         ASSERT_EQ(server.received(source, builder.list()), kMidiNoError);
         RunLoop::current().runOnce();
@@ -140,6 +140,48 @@ TEST(MidiServerSocket, ClientThatDoesNotReadLosesDataInsteadOfGrowingTheServer)
         while ((*raw)->readFrameBefore(frame, 0) == ipc::LocalConnection::IoStatus::Ok)
             delivered += frame.size();
     }
-    EXPECT_GE(delivered, MidiServerSocket::kMaxQueuedBytes);
+    EXPECT_GE(delivered, ipc::kSendQueueBytes);
     EXPECT_LT(delivered, lists * 60000);
+}
+
+// One client's ports may listen to at most kMaxTapsPerClient sources in all;
+// beyond, a connect fails with a clear status, and a freed one can be used
+// again.
+TEST(MidiServerSocket, ConnectionsOfOneClientToSourcesAreCapped)
+{
+    MidiServer server;
+    auto socket = MidiServerSocket::listen(server);
+    ASSERT_TRUE(socket.ok()) << socket.error();
+    MidiDeviceRef device;
+    MidiEntityRef entity;
+    ASSERT_EQ(deviceCreate(nullptr, "Dev", "M", "Dev", device), kMidiNoError);
+    ASSERT_EQ(deviceAddEntity(device, "E", false, 1, 0, entity), kMidiNoError);
+    ASSERT_EQ(setupAddDevice(device), kMidiNoError);
+    MidiEndpointRef source = entityGetSource(entity, 0);
+
+    RawClient client((*socket)->path());
+    std::uint32_t nextRequest = 1;
+    auto request = [&](wire::Kind kind, std::uint32_t port) -> MidiStatus {
+        std::uint32_t id = nextRequest++;
+        EXPECT_TRUE(client.connection->sendFrame(wire::message(kind, { id, port, source })));
+        EXPECT_TRUE(runUntil([&] { return !client.frames.empty(); }));
+        auto reply = wire::parse(client.frames.front());
+        client.frames.erase(client.frames.begin());
+        EXPECT_TRUE(reply && reply->kind == wire::kReply && reply->fields[0] == id);
+        return reply ? MidiStatus(reply->fields[1]) : kMidiSendFailed;
+    };
+    const std::uint32_t cap = MidiServerSocket::kMaxTapsPerClient;
+    for (std::uint32_t port = 1; port <= cap; ++port)
+        ASSERT_EQ(request(wire::kConnectSource, port), kMidiNoError) << port;
+    EXPECT_EQ(request(wire::kConnectSource, cap + 1), kMidiTooManyConnections);
+    EXPECT_EQ(request(wire::kConnectSource, cap), kMidiNoError) << "connected already: no new connection";
+    EXPECT_EQ(request(wire::kDisconnectSource, 1), kMidiNoError);
+    EXPECT_EQ(request(wire::kConnectSource, cap + 1), kMidiNoError);
+    EXPECT_EQ(midiStatusText(kMidiTooManyConnections), "too many source connections for one client");
+
+    // Another client has a cap of its own.
+    RawClient other((*socket)->path());
+    ASSERT_TRUE(other.connection->sendFrame(wire::message(wire::kConnectSource, { 1, 1, source })));
+    ASSERT_TRUE(runUntil([&] { return !other.frames.empty(); }));
+    EXPECT_EQ(MidiStatus(wire::parse(other.frames[0])->fields[1]), kMidiNoError);
 }

@@ -133,7 +133,8 @@ int monitor(MidiClient& client, const std::string& endpointName)
         std::fflush(stdout);
     });
     if (MidiStatus status = input->connectSource(*source); status != kMidiNoError)
-        return fail(kNotFound, "cannot connect " + endpointName + ": status " + std::to_string(status));
+        return fail(kNotFound, "cannot connect " + endpointName + ": " + std::string(midiStatusText(status)) + " (status "
+                                   + std::to_string(status) + ")");
     std::printf("# monitoring %u\n", *source);
     std::fflush(stdout);
     loop.run();
