@@ -1,12 +1,15 @@
 #include "tests/support/X11TestWindow.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <chrono>
 #include <poll.h>
+#include <unistd.h>
 
 namespace tests {
 
-X11TestWindow::X11TestWindow(const std::string& display, long eventMask)
+X11TestWindow::X11TestWindow(const std::string& display, long eventMask, const std::string& title)
 {
     dpy_ = XOpenDisplay(display.c_str());
     if (!dpy_)
@@ -16,6 +19,16 @@ X11TestWindow::X11TestWindow(const std::string& display, long eventMask)
     attrs.event_mask = eventMask | StructureNotifyMask;
     window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 400, 300, 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
+    if (!title.empty()) {
+        XClassHint hint { const_cast<char*>("vyr7k-test"), const_cast<char*>("Vyr7kTest") };
+        XSetClassHint(dpy_, window_, &hint);
+        unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&pid), 1);
+        XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_NAME", False), XInternAtom(dpy_, "UTF8_STRING", False),
+                        8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                        static_cast<int>(title.size()));
+    }
     XMapRaised(dpy_, window_);
     XEvent e;
     if (nextEvent(e, [](const XEvent& ev) { return ev.type == MapNotify; })) {

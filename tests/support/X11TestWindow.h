@@ -2,7 +2,9 @@
 // the input focus and reports the events of `eventMask`, for tests that check
 // what reaches an application. Override-redirect, so it stands exactly where
 // asked with or without a window manager. It has its own connection, closed
-// when the object goes.
+// when the object goes. Given a title, the window also carries what the
+// desktop reads of an application's window: a class, this process's id
+// and the title.
 #pragma once
 
 #include <functional>
@@ -17,7 +19,7 @@ namespace tests {
 
 class X11TestWindow {
 public:
-    X11TestWindow(const std::string& display, long eventMask);
+    X11TestWindow(const std::string& display, long eventMask, const std::string& title = {});
     ~X11TestWindow();
     X11TestWindow(const X11TestWindow&) = delete;
     X11TestWindow& operator=(const X11TestWindow&) = delete;
