@@ -3,6 +3,7 @@
 // parse and model from the archive), against the plain property-list parse
 // of the same XML. Each benchmark reports the time and the peak of live
 // heap bytes per control above what was live before the work.
+#include "bench/support/FullModelArchive.h"
 #include "editor/model/QNLControl.h"
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLLayer.h"
@@ -82,22 +83,6 @@ namespace {
 
 using editor::VYR7100ModelData;
 
-constexpr int kKeysets = 20;
-
-// Every control gets the native MIDI action of its kind (displays get no
-// function in that mode), so the figures include actions wherever the
-// factory has their classes.
-std::unique_ptr<VYR7100ModelData> buildModel()
-{
-    auto model = VYR7100ModelData::create();
-    for (int i = 1; i < kKeysets; ++i)
-        model->addKeysetWithNameSignatureAndBundleID("App " + std::to_string(i), 0,
-                                                     "com.example.app" + std::to_string(i));
-    for (std::int32_t k = 0; k < model->numberOfKeysets(); ++k)
-        model->keysetAtIndex(k)->setAllControlsToActionMode(editor::action_mode::kNativeMIDI);
-    return model;
-}
-
 struct Counts {
     std::size_t controls = 0;
     std::size_t actions = 0;
@@ -117,23 +102,9 @@ Counts countControls(const VYR7100ModelData& model)
     return n;
 }
 
-std::string modelXml()
-{
-    auto model = buildModel();
-    platform::PlistDictionary archive;
-    model->writeTo(archive);
-    return platform::plist::toXml(platform::Plist(std::move(archive)));
-}
-
-const std::string& sharedXml()
-{
-    static const std::string xml = modelXml();
-    return xml;
-}
-
 const Counts& sharedCounts()
 {
-    static const Counts n = countControls(*buildModel());
+    static const Counts n = countControls(*bench::buildFullModel());
     return n;
 }
 
@@ -161,12 +132,12 @@ void measure(benchmark::State& state, Work work)
 
 void BM_BuildModel(benchmark::State& state)
 {
-    measure(state, [] { benchmark::DoNotOptimize(buildModel()); });
+    measure(state, [] { benchmark::DoNotOptimize(bench::buildFullModel()); });
 }
 
 void BM_WriteModel(benchmark::State& state)
 {
-    auto model = buildModel();
+    auto model = bench::buildFullModel();
     measure(state, [&] {
         platform::PlistDictionary archive;
         model->writeTo(archive);
@@ -176,13 +147,13 @@ void BM_WriteModel(benchmark::State& state)
 
 void BM_PlainParse(benchmark::State& state)
 {
-    const std::string& xml = sharedXml();
+    const std::string& xml = bench::fullModelXml();
     measure(state, [&] { benchmark::DoNotOptimize(platform::plist::parse(xml)); });
 }
 
 void BM_ReadModel(benchmark::State& state)
 {
-    const std::string& xml = sharedXml();
+    const std::string& xml = bench::fullModelXml();
     measure(state, [&] {
         auto parsed = platform::plist::parse(xml);
         auto model = VYR7100ModelData::createWithArchive(*parsed->asDictionary());
@@ -193,7 +164,7 @@ void BM_ReadModel(benchmark::State& state)
 // The model from an already parsed archive: what the model adds to a parse.
 void BM_ModelFromArchive(benchmark::State& state)
 {
-    auto parsed = platform::plist::parse(sharedXml());
+    auto parsed = platform::plist::parse(bench::fullModelXml());
     measure(state, [&] { benchmark::DoNotOptimize(VYR7100ModelData::createWithArchive(*parsed->asDictionary())); });
 }
 

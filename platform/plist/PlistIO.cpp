@@ -2,6 +2,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/plist/PlistInputGuard.h"
+#include "platform/plist/PlistXmlReader.h"
 
 #include <plist/plist.h>
 
@@ -213,10 +214,10 @@ bool Converter::convert(plist_t node, Plist& out, int depth)
     }
 }
 
-Expected<Plist> convertTree(plist_t root, const char* format)
+Expected<Plist> convertTree(plist_t root)
 {
     if (!root)
-        return Error { std::string("malformed ") + format + " property list" };
+        return Error { "malformed binary property list" };
     NodePtr owner(root);
     Converter converter;
     Plist out;
@@ -233,27 +234,14 @@ Expected<Plist> parse(std::span<const std::uint8_t> bytes)
         return Error { "empty property list" };
     if (bytes.size() > kMaxInputBytes)
         return Error { "property list larger than 1 GiB" };
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    plist_t root = nullptr;
-    if (text.starts_with(kBinaryMagic)) {
-        if (auto refusal = checkBinaryBeforeParse(bytes))
-            return Error { *refusal };
-        plist_from_bin(text.data(), length, &root);
-        return convertTree(root, "binary");
-    }
-    std::vector<ByteRange> blanks;
-    if (auto refusal = checkXmlBeforeParse(text, blanks))
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!text.starts_with(kBinaryMagic))
+        return readXml(text);
+    if (auto refusal = checkBinaryBeforeParse(bytes))
         return Error { *refusal };
-    std::string patched;
-    if (!blanks.empty()) {
-        patched.assign(text);
-        for (const ByteRange& r : blanks)
-            std::fill(patched.begin() + std::ptrdiff_t(r.begin), patched.begin() + std::ptrdiff_t(r.end), ' ');
-        text = patched;
-    }
-    plist_from_xml(text.data(), length, &root);
-    return convertTree(root, "XML");
+    plist_t root = nullptr;
+    plist_from_bin(text.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    return convertTree(root);
 }
 
 Expected<Plist> parse(std::string_view text)

@@ -3,7 +3,6 @@
 #include "platform/plist/PlistIO.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,197 +10,10 @@ namespace platform::plist {
 
 namespace {
 
-// ASCII only and without the locale: the scan runs over every tag of the input.
-char upper(char c)
+std::string tooManyValues()
 {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return "binary property list refused: it holds more than " + std::to_string(kMaxValues / 1000000) + " million values";
 }
-
-bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix)
-{
-    if (text.size() - at < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (upper(text[at + i]) != upper(prefix[i]))
-            return false;
-    }
-    return true;
-}
-
-bool isNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' || c == '-'
-        || c == '.';
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The name at `at` is `name` as a whole word (not a prefix of a longer name).
-bool nameIs(std::string_view text, std::size_t at, std::string_view name)
-{
-    return text.compare(at, name.size(), name) == 0 && (at + name.size() == text.size() || !isNameChar(text[at + name.size()]));
-}
-
-enum class Container : char { Dictionary, Array };
-
-std::string tooManyValues(const char* format)
-{
-    return std::string(format) + " property list refused: it holds more than " + std::to_string(kMaxValues / 1000000)
-        + " million values";
-}
-
-// "<!" and "<?" constructs: comments, CDATA, DOCTYPE, processing
-// instructions. Moves `i` past the construct, or says why the text is refused.
-std::optional<std::string> skipMarkup(std::string_view text, std::size_t& i)
-{
-    constexpr auto npos = std::string_view::npos;
-    const std::string_view rest = text.substr(i);
-    const auto skip = [&](std::size_t from, std::string_view terminator, const char* what) -> std::optional<std::string> {
-        const std::size_t end = text.find(terminator, i + from);
-        if (end == npos)
-            return std::string("malformed XML property list: unterminated ") + what;
-        i = end + terminator.size();
-        return std::nullopt;
-    };
-    if (rest.starts_with("<?"))
-        return skip(2, "?>", "processing instruction");
-    if (rest.starts_with("<!--"))
-        return skip(4, "-->", "comment");
-    if (rest.starts_with("<![CDATA["))
-        return skip(9, "]]>", "CDATA section");
-    if (startsWithIgnoringCase(text, i, "<!ENTITY"))
-        return "XML property list refused: entity declarations are not accepted";
-    if (startsWithIgnoringCase(text, i, "<!DOCTYPE")) {
-        const std::size_t end = text.find('>', i);
-        if (end == npos)
-            return "malformed XML property list: unterminated DOCTYPE";
-        if (text.substr(i, end - i).find('[') != npos)
-            return "XML property list refused: internal DTD subsets are not accepted";
-        i = end + 1;
-        return std::nullopt;
-    }
-    return "XML property list refused: unexpected markup declaration";
-}
-
-// The body of an <integer> element that starts at `at`. The parser
-// underneath reads a leading zero as octal and wraps values that do not fit
-// 64 bits; the platform reads decimal and refuses what does not fit. So the
-// bytes of a decimal's leading zeros (and a '+' before them) go to `blanks`
-// as one range (spaces there make the parser read the same number as
-// decimal), and a decimal
-// outside the signed and unsigned 64-bit ranges is refused. Other text
-// (hexadecimal, entities, damage) is left to the parser.
-std::optional<std::string> checkInteger(std::string_view text, std::size_t at, std::vector<ByteRange>& blanks)
-{
-    const std::size_t end = std::min(text.find('<', at), text.size());
-    std::size_t i = at;
-    while (i < end && isSpace(text[i]))
-        ++i;
-    const std::size_t sign = i;
-    const bool negative = i < end && text[i] == '-';
-    if (i < end && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    std::size_t first = i;
-    while (first + 1 < end && text[first] == '0' && text[first + 1] >= '0' && text[first + 1] <= '9')
-        ++first;
-    std::uint64_t magnitude = 0;
-    std::size_t last = first;
-    for (; last < end && text[last] >= '0' && text[last] <= '9'; ++last) {
-        const unsigned digit = unsigned(text[last] - '0');
-        if (magnitude > (UINT64_MAX - digit) / 10)
-            return std::string("XML property list refused: an integer does not fit 64 bits");
-        magnitude = magnitude * 10 + digit;
-    }
-    std::size_t tail = last;
-    while (tail < end && isSpace(text[tail]))
-        ++tail;
-    if (last == first || tail != end)
-        return std::nullopt;
-    if (negative && magnitude > std::uint64_t(INT64_MAX) + 1)
-        return std::string("XML property list refused: an integer does not fit 64 bits");
-    if (first > i)
-        blanks.push_back({ text[sign] == '+' ? sign : i, first });
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<std::string> checkXmlBeforeParse(std::string_view text, std::vector<ByteRange>& blanks)
-{
-    constexpr auto npos = std::string_view::npos;
-    std::array<Container, kMaxDepth> open {};
-    int depth = 0;
-    std::uint64_t values = 0;
-    std::size_t i = 0;
-    while ((i = text.find('<', i)) != npos) {
-        if (++i == text.size())
-            break;
-        const char next = text[i];
-        if (next == '!' || next == '?') {
-            if (auto refusal = skipMarkup(text, --i))
-                return refusal;
-            continue;
-        }
-        const bool closing = next == '/';
-        const std::size_t nameStart = closing ? i + 1 : i;
-        // Only containers nest; every other tag is left to the parser. This
-        // runs for every tag of the input, so it looks at one character first.
-        const char first = nameStart < text.size() ? text[nameStart] : '\0';
-        // Every element opened is a value but for keys and the root.
-        if (!closing && !(first == 'k' && nameIs(text, nameStart, "key")) && !(first == 'p' && nameIs(text, nameStart, "plist"))
-            && ++values > kMaxValues)
-            return tooManyValues("XML");
-        Container kind;
-        std::string_view name;
-        if (first == 'd' && nameIs(text, nameStart, "dict")) {
-            kind = Container::Dictionary;
-            name = "dict";
-        } else if (first == 'a' && nameIs(text, nameStart, "array")) {
-            kind = Container::Array;
-            name = "array";
-        } else if (first == 'i' && !closing && nameIs(text, nameStart, "integer")) {
-            const std::size_t end = text.find('>', nameStart);
-            if (end == npos || text[end - 1] == '/')
-                continue; // left to the parser
-            i = end + 1;
-            if (auto refusal = checkInteger(text, i, blanks))
-                return refusal;
-            continue;
-        } else {
-            continue;
-        }
-        const std::size_t nameEnd = nameStart + name.size();
-        const std::size_t end = text.find('>', nameEnd);
-        if (end == npos)
-            return "malformed XML property list: unterminated tag";
-        i = end + 1;
-        // Containers carry no attributes; a tag with anything more than
-        // spaces and a final '/' is refused rather than guessed at.
-        std::string_view rest = text.substr(nameEnd, end - nameEnd);
-        const bool selfClosing = !closing && rest.ends_with('/');
-        if (selfClosing)
-            rest.remove_suffix(1);
-        if (!std::all_of(rest.begin(), rest.end(), isSpace))
-            return "malformed XML property list: unexpected text in <" + std::string(name) + "> tag";
-        if (selfClosing)
-            continue;
-        if (closing) {
-            if (depth == 0 || open[depth - 1] != kind)
-                return "malformed XML property list: unexpected </" + std::string(name) + ">";
-            --depth;
-        } else {
-            if (depth == kMaxDepth)
-                return "XML property list nested deeper than " + std::to_string(kMaxDepth) + " levels";
-            open[depth++] = kind;
-        }
-    }
-    return std::nullopt;
-}
-
-namespace {
 
 // Binary property lists: an 8-byte magic, objects, a table of object
 // offsets, and a 32-byte trailer giving the table's layout.
@@ -370,7 +182,7 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
         if (!isKey) {
             const std::uint64_t expanded = std::uint64_t(f.values) + values[child];
             if (expanded > kMaxValues)
-                return tooManyValues("binary");
+                return tooManyValues();
             f.values = static_cast<std::uint32_t>(expanded);
         }
         return std::nullopt;

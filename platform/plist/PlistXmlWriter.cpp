@@ -39,17 +39,37 @@ private:
     std::string& out_;
 };
 
-// Length of the character at text[i] that XML 1.0 cannot hold, or 0: the
-// control characters other than tab, newline and carriage return, and the
-// non-characters U+FFFE and U+FFFF.
-std::size_t unwritableAt(std::string_view text, std::size_t i)
+// The character at text[i]: its length in bytes, and whether XML 1.0 can
+// hold it. It cannot hold the control characters other than tab, newline
+// and carriage return, the non-characters U+FFFE and U+FFFF, and bytes
+// that are no UTF-8 (taken one at a time, so that what follows is kept).
+struct Character {
+    std::size_t length;
+    bool writable;
+};
+
+Character characterAt(std::string_view text, std::size_t i)
 {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20)
-        return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
-    if (c == 0xEF && text.size() - i >= 3 && text[i + 1] == '\xBF' && (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
-        return 3;
-    return 0;
+    const auto byte = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    const auto continuation = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
+    const unsigned c = byte(0);
+    if (c < 0x80)
+        return { 1, c >= 0x20 || c == '\t' || c == '\n' || c == '\r' };
+    // The second byte's range rules out overlong forms, surrogates and
+    // code points past U+10FFFF.
+    if (c >= 0xC2 && c <= 0xDF && continuation(1))
+        return { 2, true };
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        if (byte(1) >= low && byte(1) <= high && continuation(2))
+            return { 3, !(c == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) };
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        if (byte(1) >= low && byte(1) <= high && continuation(2) && continuation(3))
+            return { 4, true };
+    }
+    return { 1, false };
 }
 
 // Escapes markup and leaves out what XML cannot hold, so that every
@@ -58,23 +78,33 @@ std::size_t unwritableAt(std::string_view text, std::size_t i)
 void XmlWriter::escaped(std::string_view text)
 {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         std::string_view entity;
         std::size_t length = 1;
-        switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '\r': entity = "&#13;"; break;
-        default:
-            length = unwritableAt(text, i);
-            if (length == 0)
+        if (c == '&')
+            entity = "&amp;";
+        else if (c == '<')
+            entity = "&lt;";
+        else if (c == '>')
+            entity = "&gt;";
+        else if (c == '\r')
+            entity = "&#13;";
+        else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80) {
+            ++i;
+            continue;
+        } else {
+            const Character character = characterAt(text, i);
+            length = character.length;
+            if (character.writable) {
+                i += length;
                 continue;
+            }
         }
         out_.append(text.substr(start, i - start));
         out_.append(entity);
-        start = i + length;
-        i = start - 1;
+        i += length;
+        start = i;
     }
     out_.append(text.substr(start));
 }

@@ -1,4 +1,5 @@
 #include "platform/plist/PlistIO.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <plist/plist.h>
 
@@ -8,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -138,6 +141,7 @@ TEST(PlistXml, CharactersXmlCannotHoldAreLeftOutAndRoundTripsAreStable)
         { "\x01\x08\x0B\x0C\x1F"s, "" },
         { "tab\tnewline\ncarriage return\r\n"s, "tab\tnewline\ncarriage return\r\n" },
         { "non-characters \xEF\xBF\xBE\xEF\xBF\xBF kept \xEF\xBF\xBD\x7F"s, "non-characters  kept \xEF\xBF\xBD\x7F" },
+        { "no UTF-8 \xFF\xC3 \xED\xA0\x80\xF4\x90\x80\x80 kept \xF0\x9F\x8E\x9B"s, "no UTF-8   kept \xF0\x9F\x8E\x9B" },
     };
     for (const auto& c : cases) {
         PlistDictionary d;
@@ -149,6 +153,38 @@ TEST(PlistXml, CharactersXmlCannotHoldAreLeftOutAndRoundTripsAreStable)
         EXPECT_EQ(*read->asDictionary()->string("string"), c.readBack);
         EXPECT_EQ(read->asDictionary()->boolean("key " + c.readBack), true) << c.readBack;
         EXPECT_EQ(platform::plist::toXml(*read), first) << "a second round trip changes " << c.readBack;
+    }
+}
+
+// Where other readers guess, ours refuses, naming the element and where it
+// starts; the document is never read in part.
+TEST(PlistXml, StrictCasesAreRefusedWithTheElementAndItsOffset)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        { "<plist><integer>12abc</integer></plist>", "<integer> \"12abc\" is not an integer (at byte 7)" },
+        { "<plist><integer>0x</integer></plist>", "<integer> \"0x\" is not an integer (at byte 7)" },
+        { "<plist><real>1.5x</real></plist>", "<real> \"1.5x\" is not a number (at byte 7)" },
+        { "<plist><date>2001-02-30 10:00</date></plist>", "<date> \"2001-02-30 10:00\" is not a date (at byte 7)" },
+        { "<plist><data>YWJj!</data></plist>", "<data> \"YWJj!\" is not base64 (at byte 7)" },
+        { "<plist><array><foo/></array></plist>", "unknown element <foo> (at byte 14)" },
+        { "<plist><array>x<true/></array></plist>", "<array> holds text outside its elements (at byte 7)" },
+        { "<plist><true>yes</true></plist>", "<true> holds text (at byte 7)" },
+        { "<plist><string>a<string/></string></plist>", "<string> inside <string> (at byte 16)" },
+        { "<plist><array><key>a</key></array></plist>", "<key> outside a <dict> (at byte 14)" },
+        { "<plist><dict><key>a</key><key>b</key></dict></plist>", "<key> where the value of the last key belongs (at byte 25)" },
+        { "<plist><dict><string>a</string></dict></plist>", "<string> where a <key> belongs (at byte 13)" },
+        { "<plist><dict><key>a</key></dict></plist>", "<dict> ends after a <key> without its value (at byte 7)" },
+        { "<plist><true/><false/></plist>", "<false> is a second value in <plist> (at byte 14)" },
+        { "<plist/>", "<plist> holds no value (at byte 0)" },
+        { "<plist><true/></plist>x", "text outside elements (at byte 22)" },
+    };
+    for (const auto& c : cases) {
+        const auto read = platform::plist::parse(c.text);
+        ASSERT_FALSE(read) << c.text;
+        EXPECT_EQ(read.error(), std::string("malformed XML property list: ") + c.message) << c.text;
     }
 }
 
@@ -194,6 +230,8 @@ std::string nested(int depth)
     std::string s = "<plist version=\"1.0\">";
     for (int i = 0; i < depth; ++i)
         s += i % 2 ? "<dict><key>k</key>" : "<array>";
+    if (depth % 2 == 0)
+        s += "<true/>"; // the innermost key's value
     for (int i = depth - 1; i >= 0; --i)
         s += i % 2 ? "</dict>" : "</array>";
     return s + "</plist>";
@@ -325,6 +363,30 @@ TEST(PlistBinary, ReadsWhatLibplistWrites)
     // Every truncation of a valid file is refused or read, never a crash.
     for (std::size_t n = 1; n < bytes.size(); ++n)
         (void)platform::plist::parse(std::string_view(bytes).substr(0, n));
+}
+
+// Documents from other writers read as libplist reads them (through its
+// binary form, which our reader takes from libplist as it stands).
+TEST(PlistXml, FilesOfLibplistAndPlistlibReadAsLibplistReadsThem)
+{
+    std::optional<Plist> first;
+    for (const char* name : { "libplist.plist", "plistlib.plist" }) {
+        const std::string path = tests::sourceDir() + "/tests/fixtures/plist/" + name;
+        const auto ours = platform::plist::readFile(path);
+        ASSERT_TRUE(ours) << ours.error();
+        const std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        plist_t root = nullptr;
+        plist_from_xml(text.str().data(), static_cast<std::uint32_t>(text.str().size()), &root);
+        ASSERT_NE(root, nullptr) << name;
+        const auto theirs = platform::plist::parse(toBinary(root));
+        ASSERT_TRUE(theirs) << theirs.error();
+        EXPECT_EQ(*ours, *theirs) << name;
+        EXPECT_EQ(first.value_or(*ours), *ours) << name << " reads as the other writer's file of the same document";
+        first = *ours;
+    }
+    EXPECT_EQ(*first->asDictionary()->dictionary("nested")->array("rows")->at(1).asDictionary()->string("a"), "a1");
 }
 
 TEST(PlistBinary, HostileStructureIsRefusedBeforeParsing)

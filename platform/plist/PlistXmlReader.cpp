@@ -1,0 +1,142 @@
+// The XML parser is pugixml, parsing a copy of the text in place (its
+// strings point into that copy) into its compact tree, which is walked once
+// into the value. That is faster than a streaming parser calling back for
+// every event, and its tree with our value stays below pugixml's own peak
+// with its default options. pugixml expands no entities of the document's
+// own; their declarations and internal DTD subsets are refused here.
+#include "platform/plist/PlistXmlReader.h"
+
+#include "platform/plist/PlistIO.h"
+#include "platform/plist/PlistXmlBuilder.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace platform::plist {
+
+namespace {
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' || c == '-'
+        || c == '.';
+}
+
+bool nameAt(std::string_view text, std::size_t at, std::string_view name)
+{
+    return text.compare(at, name.size(), name) == 0 && (at + name.size() == text.size() || !isNameChar(text[at + name.size()]));
+}
+
+// A document of too many values is refused before anything is built, so
+// that it costs no more than this scan. Every start tag but <key> and
+// <plist> counts, which is never less than the values the document holds
+// (tags inside comments and CDATA count too), and so does every '=', as
+// the parser's tree holds a node for each attribute. The offset where the
+// count passes the cap, or nothing.
+std::optional<std::size_t> pastTheValueCap(std::string_view text)
+{
+    std::uint64_t values = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '='));
+    if (values > kMaxValues)
+        return 0;
+    for (std::size_t i = 0; (i = text.find('<', i)) != std::string_view::npos;) {
+        const std::size_t tag = i++;
+        if (i == text.size())
+            break;
+        const char c = text[i];
+        if (c == '/' || c == '!' || c == '?' || (c == 'k' && nameAt(text, i, "key")) || (c == 'p' && nameAt(text, i, "plist")))
+            continue;
+        if (++values > kMaxValues)
+            return tag;
+    }
+    return std::nullopt;
+}
+
+// Comments and processing instructions are dropped, whitespace between
+// elements too; CDATA stays apart from the text around it; entities and
+// character references are decoded, line ends normalised. As a fragment,
+// text outside the root element stays in the tree, for the builder to refuse.
+constexpr unsigned kParseOptions = pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata | pugi::parse_eol
+    | pugi::parse_embed_pcdata | pugi::parse_doctype | pugi::parse_fragment;
+
+// Where a node starts in the text: an element at its '<' (pugixml gives
+// its name's), a text at its first character. 0 when pugixml does not know
+// (text it had to convert from another encoding).
+std::size_t offsetOf(const pugi::xml_node& node)
+{
+    const std::ptrdiff_t at = node.offset_debug() - (node.type() == pugi::node_element ? 1 : 0);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, at));
+}
+
+// Feeds the tree to the builder in document order. The builder refuses
+// more than kMaxDepth containers and any element inside a scalar, so the
+// recursion stays shallow whatever the document.
+class TreeWalker {
+public:
+    explicit TreeWalker(PlistXmlBuilder& builder) : builder_(builder) {}
+
+    bool children(const pugi::xml_node& parent)
+    {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (!node(child))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool node(const pugi::xml_node& n)
+    {
+        switch (n.type()) {
+        case pugi::node_element: {
+            const std::size_t at = offsetOf(n);
+            if (!builder_.start(n.name(), at))
+                return false;
+            // The element's one text, kept in the element itself.
+            if (*n.value() && !builder_.text(n.value(), at))
+                return false;
+            return children(n) && builder_.end(at);
+        }
+        case pugi::node_pcdata:
+        case pugi::node_cdata: return builder_.text(n.value(), offsetOf(n));
+        case pugi::node_doctype:
+            if (std::strchr(n.value(), '['))
+                return builder_.fail("internal DTD subsets are not accepted", offsetOf(n));
+            return true;
+        default: return true;
+        }
+    }
+
+    PlistXmlBuilder& builder_;
+};
+
+} // namespace
+
+Expected<Plist> readXml(std::string_view text)
+{
+    if (const auto at = pastTheValueCap(text)) {
+        return Error { "XML property list refused: it holds more than " + std::to_string(kMaxValues / 1000000)
+                       + " million values (at byte " + std::to_string(*at) + ")" };
+    }
+    // pugixml parses in place, so it gets a copy that the document owns.
+    // The copy ends in a NUL, where pugixml would otherwise put one in place
+    // of the last character of the text.
+    auto* copy = static_cast<char*>(pugi::get_memory_allocation_function()(text.size() + 1));
+    if (!copy)
+        return Error { "XML property list: out of memory" };
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace_own(copy, text.size() + 1, kParseOptions);
+    PlistXmlBuilder builder;
+    if (!parsed)
+        (void)builder.fail(parsed.description(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
+    else
+        (void)TreeWalker(builder).children(document);
+    return builder.take();
+}
+
+} // namespace platform::plist
