@@ -233,6 +233,30 @@ TEST_F(SurfaceSim, ControlSocketDropsRefusesAndStalls)
     EXPECT_EQ(command("F0 1"), "error unknown command: F0 1");
 }
 
+// A command line longer than 64 KiB is refused whole: no part of it runs,
+// and the line after it runs as the next command.
+TEST_F(SurfaceSim, ALineTooLongIsRefusedWhole)
+{
+    std::string control = tests::TestEnvironment::root() + "/sim.ctl";
+    start({ "--control", control });
+    Peer ctl = Peer::unix(control);
+    ASSERT_EQ(ctl.error(), 0);
+    Peer driver = Peer::tcp(port_);
+    ASSERT_EQ(driver.error(), 0);
+    ctl.sendText("wait-connect\n");
+    ASSERT_EQ(ctl.receiveLine(), "ok");
+
+    // 90 3C 7F repeated past the limit, cut so that a tail would still read
+    // as a message of its own; then a line within the limit.
+    std::string tooLong;
+    while (tooLong.size() <= 64 * 1024 + 16)
+        tooLong += "90 3C 7F ";
+    ctl.sendText(tooLong + "\nBF 12 14\n");
+    EXPECT_EQ(ctl.receiveLine().rfind("error line too long", 0), 0u);
+    EXPECT_EQ(ctl.receiveLine(), "ok") << "the next line is a command of its own";
+    EXPECT_EQ(driver.receive(3), (Bytes { 0xBF, 0x12, 0x14 })) << "nothing of the long line reached the driver";
+}
+
 TEST_F(SurfaceSim, RefusesAddressesOutsideLoopback)
 {
     for (const char* address : { "10.0.0.1", "0.0.0.0", "192.168.1.250", "not-an-address" }) {

@@ -73,6 +73,8 @@ void CommandQueue::pump()
 
 void CommandQueue::execute(const std::string& line)
 {
+    if (line.size() > kMaxLine)
+        return reply_("error line too long (more than " + std::to_string(kMaxLine) + " bytes)");
     const auto ws = words(line);
     if (ws.empty())
         return;

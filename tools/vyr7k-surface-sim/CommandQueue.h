@@ -13,9 +13,12 @@
 //   panel on|off     answer the LCD-button panel's identity request or not
 //   quit             end the simulator
 // Each command's outcome ("ok" or "error TEXT") goes to the source's reply
-// callback. A wait holds back only the commands of its own source.
+// callback. A wait holds back only the commands of its own source. A line
+// longer than kMaxLine is refused whole ("error line too long"); a source
+// that reads lines in pieces keeps at most kMaxLine + 1 bytes of one.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,6 +36,8 @@ class SurfaceSimulator;
 class CommandQueue {
 public:
     using Reply = std::function<void(const std::string& line)>;
+
+    static constexpr std::size_t kMaxLine = 64 * 1024;
 
     CommandQueue(platform::RunLoop& loop, SurfaceSimulator& simulator, std::function<void()> onQuit, Reply reply);
     ~CommandQueue();

@@ -3,9 +3,11 @@
 #include "platform/runloop/RunLoop.h"
 #include "tools/vyr7k-surface-sim/CommandQueue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -58,13 +60,24 @@ void LineChannel::readLines()
             onEnd();
         return;
     }
-    partial_.append(buffer, static_cast<std::size_t>(n));
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = partial_.find('\n', start)) != std::string::npos; start = nl + 1)
-        queue_->push(partial_.substr(start, nl - start));
-    partial_.erase(0, start);
-    if (partial_.size() > kMaxLine)
-        partial_.clear(); // a line that long is no command
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+// Splits the bytes into lines. Of a line longer than the queue takes, only
+// one byte past the limit is kept, so that the queue refuses the line whole
+// and nothing of its tail runs as a command of its own.
+void LineChannel::take(std::string_view bytes)
+{
+    constexpr std::size_t kKept = CommandQueue::kMaxLine + 1;
+    for (;;) {
+        const std::size_t nl = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, nl);
+        partial_.append(piece.substr(0, kKept - std::min(partial_.size(), kKept)));
+        if (nl == std::string_view::npos)
+            return;
+        queue_->push(std::exchange(partial_, std::string()));
+        bytes.remove_prefix(nl + 1);
+    }
 }
 
 ControlSocket::ControlSocket(platform::RunLoop& loop, SurfaceSimulator& simulator, std::function<void()> onQuit)

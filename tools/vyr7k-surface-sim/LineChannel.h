@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class RunLoop;
@@ -24,8 +25,6 @@ class SurfaceSimulator;
 
 class LineChannel {
 public:
-    static constexpr std::size_t kMaxLine = 64 * 1024;
-
     // Takes ownership of `fd` when `ownsFd`; `onEnd` runs at end of input.
     LineChannel(platform::RunLoop& loop, SurfaceSimulator& simulator, std::function<void()> onQuit, int fd,
                 bool ownsFd, bool writesReplies, std::function<void()> onEnd);
@@ -37,6 +36,7 @@ public:
 
 private:
     void readLines();
+    void take(std::string_view bytes);
 
     int fd_;
     bool ownsFd_;
