@@ -12,6 +12,7 @@
 #include "ipc/SServerSpec.h"
 #include "ipc/STargetWindowRequestSpec.h"
 #include "ipc/SWindowRequestSpec.h"
+#include "platform/base/CurrentInstance.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/clock/Clock.h"
 #include "platform/ipc/MessagePort.h"
@@ -56,8 +57,6 @@ std::string readVideoEditorBundleID()
 
 } // namespace
 
-CQNL_UserSpaceDriver* CQNL_UserSpaceDriver::sSelf = nullptr;
-
 struct CQNL_UserSpaceDriver::Route {
     MessageID id;
     Handler handler;
@@ -88,9 +87,10 @@ CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
     auto port = platform::LocalMessagePort::create(
         QNL_VYR7kServerCFMessagePortName, loop_, platform::RunLoopMode::Common,
         [](std::int32_t id, std::span<const std::uint8_t> data) -> std::optional<platform::MessageBytes> {
-            if (!sSelf)
+            CQNL_UserSpaceDriver* self = Current();
+            if (!self)
                 return std::nullopt;
-            return sSelf->MessageCallback(static_cast<std::uint32_t>(id), data);
+            return self->MessageCallback(static_cast<std::uint32_t>(id), data);
         });
     if (port)
         ownPort_ = std::move(port.value());
@@ -99,14 +99,14 @@ CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
                                                 [this] { return GetCurrentLanguage(); });
     elements_ = std::make_unique<ElementServices>(services.accessibility, *windows_);
     videoEditorBundleID_ = readVideoEditorBundleID();
-    sSelf = this;
+    platform::CurrentInstance<CQNL_UserSpaceDriver>::set(this);
     if (!ownPort_)
         return; // the reduced service: another assistant holds the port
     midi_ = std::make_unique<AssistantMidi>(loop_);
     driverPort_ = std::make_unique<DriverPortLink>(std::string(QNL_VYR7kCFMessagePortName));
     timer_ = loop_.addTimer(platform::absoluteTime() + QNL_AssistantPollInterval, QNL_AssistantPollInterval, [] {
-        if (sSelf)
-            sSelf->TimeoutCounter();
+        if (CQNL_UserSpaceDriver* self = Current())
+            self->TimeoutCounter();
     });
 }
 
@@ -118,8 +118,12 @@ CQNL_UserSpaceDriver::~CQNL_UserSpaceDriver()
     midi_.reset();
     serverManager_.reset();
     ownPort_.reset();
-    if (sSelf == this)
-        sSelf = nullptr;
+    platform::CurrentInstance<CQNL_UserSpaceDriver>::release(this);
+}
+
+CQNL_UserSpaceDriver* CQNL_UserSpaceDriver::Current()
+{
+    return platform::CurrentInstance<CQNL_UserSpaceDriver>::get();
 }
 
 bool CQNL_UserSpaceDriver::isMidiConnected() const

@@ -14,8 +14,8 @@
 // is short or does not read as its record, or whose work fails, gets no
 // reply, and so does an id the service does not handle.
 //
-// Exactly one instance exists at a time; sSelf points to it, and the port
-// and timer callbacks forward through it. Everything runs on the loop given;
+// Exactly one instance exists at a time; Current() is it (the newest, until
+// it is destroyed), and the port and timer callbacks forward through it. Everything runs on the loop given;
 // the platform services are borrowed and must outlive the object.
 #pragma once
 
@@ -58,7 +58,8 @@ struct AssistantPlatform {
 
 class CQNL_UserSpaceDriver final : public CServerBackend {
 public:
-    static CQNL_UserSpaceDriver* sSelf;
+    // The newest instance, or null once it is destroyed.
+    static CQNL_UserSpaceDriver* Current();
 
     explicit CQNL_UserSpaceDriver(const AssistantPlatform& services);
     // Shuts down in order: path cache, timer, driver port, MIDI client,
