@@ -219,6 +219,17 @@ def keyset_archive_seeds():
     write("keyset-archive", "model-without-keysets.xml", plistlib.dumps({"QNLKeysets": [1, "two"], "QNLEnetPrt": 2 ** 32 + 23}))
 
 
+# The driver's messages to the editor: byte 0 picks CnSt, CurC, QCtl or an
+# id the editor does not handle (EditorMessagesFuzz.cpp's table).
+def editor_message_seeds():
+    write("editor-messages", "connected", bytes([0]) + u32(1))
+    write("editor-messages", "connection-short", bytes([0]) + b"\x01\x00\x00")
+    write("editor-messages", "current-control", bytes([1]) + u32(2, 1, 16, 11))
+    write("editor-messages", "control-negative", bytes([2]) + u32(16, 11, 0, 0xFFFFFFFF) + b"\xAA")
+    write("editor-messages", "control-short", bytes([2]) + u32(16, 11, 0))
+    write("editor-messages", "unknown", bytes([3]) + u32(1, 2, 3, 4))
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -226,6 +237,7 @@ def main():
     packet_list_seeds()
     wire_seeds()
     keyset_archive_seeds()
+    editor_message_seeds()
 
 
 if __name__ == "__main__":
