@@ -1,16 +1,31 @@
 // vyr7k-midiserver with a test plug-in from a temporary drivers folder, seen
 // through vyr7k-midi: the plug-in's device and endpoints are listed, bytes
 // sent to its destination reach its Send, and what it marks received reaches
-// a monitor; SIGTERM stops the driver.
+// a monitor; SIGTERM stops the driver. Hostile clients (a request flood that
+// never reads, half-sent large frames, more source connections than one
+// client may have) stall nobody and keep the server small.
+#include "platform/ipc/SocketLimits.h"
+#include "platform/midi/MidiClient.h"
+#include "platform/midi/MidiServerSocket.h"
 #include "platform/midi/MidiTypes.h"
+#include "platform/midi/MidiWire.h"
 #include "platform/plist/PlistIO.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FloodClient.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,4 +188,143 @@ TEST_F(MidiServerTest, RestartedPluginFindsItsDeviceAgain)
     EXPECT_EQ(midi({ "send", "Echo Box/Echo", "F8" }).first, 0);
     EXPECT_TRUE(tests::waitUntil([&] { return logLines().size() >= 4; }, 20));
     EXPECT_EQ(logLines(), (std::vector<std::string> { "start 0", "stop", "start 1", "send 1 F8" }));
+}
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A raw connection to a local socket, non-blocking.
+int connectRaw(const std::string& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// A client that sends setup requests as fast as it can and never reads the
+// replies: the server stops reading it instead of growing, and another
+// client's list is answered meanwhile.
+TEST_F(MidiServerTest, ClientThatFloodsRequestsAndNeverReadsStallsNobody)
+{
+    namespace wire = platform::midi::wire;
+    auto server = startServer();
+    auto path = wire::serverSocketPath();
+    ASSERT_TRUE(path.ok());
+    tests::FloodClient flood(*path, tests::framed(wire::message(wire::kSetupRequest, { 1 })));
+    ASSERT_TRUE(flood.connected());
+    ASSERT_TRUE(tests::waitUntil([&] { return flood.bytesWritten() >= 90 * 1024; }, 30))
+        << "the flood wrote " << flood.bytesWritten() << " bytes";
+
+    auto start = std::chrono::steady_clock::now();
+    ChildProcess list({ bin("vyr7k-midi"), "list" });
+    EXPECT_EQ(list.waitForExit(20), 0) << "list answered while the flood goes on";
+    const double listed = secondsSince(start);
+    EXPECT_TRUE(list.waitForLine([](const std::string& l) { return l.rfind("destination 7 ", 0) == 0; }, 5));
+    EXPECT_FALSE(flood.dropped()) << "a client that does not read is held back, not dropped";
+    const std::size_t resident = server->residentBytes();
+    EXPECT_GT(resident, 0u);
+    EXPECT_LT(resident, 100 * kMiB);
+    std::printf("[ figures  ] flood of %zu bytes: list answered in %.3f s, server resident %.1f MiB\n",
+                flood.bytesWritten(), listed, double(resident) / double(kMiB));
+}
+
+// A hundred clients each announce a frame of the largest size and send half
+// of it: the large frames they may hold together are bounded, the clients
+// past the budget are dropped, and the server still serves.
+TEST_F(MidiServerTest, HalfSentLargeFramesCannotPushTheServerPastItsBudget)
+{
+    namespace wire = platform::midi::wire;
+    using platform::ipc::kLargeFrameBudgetBytes;
+    using platform::ipc::kMaxFrameBytes;
+    auto server = startServer();
+    auto path = wire::serverSocketPath();
+    ASSERT_TRUE(path.ok());
+    const std::size_t baseline = server->residentBytes();
+    constexpr int kClients = 100;
+    const std::size_t half = kMaxFrameBytes / 2;
+    struct Client {
+        int fd;
+        std::size_t sent = 0; // payload bytes
+        bool dropped = false;
+    };
+    std::vector<Client> clients;
+    const std::vector<std::uint8_t> header = tests::framed({});
+    std::vector<std::uint8_t> announce = { 0, 0, 0, 0 };
+    for (int i = 0; i < 4; ++i)
+        announce[std::size_t(i)] = std::uint8_t(kMaxFrameBytes >> (8 * i));
+    for (int i = 0; i < kClients; ++i) {
+        int fd = connectRaw(*path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, announce.data(), announce.size(), MSG_NOSIGNAL), 4);
+        clients.push_back({ fd });
+    }
+    // Send each half as the server takes it, until every client has sent it
+    // or has been dropped.
+    const std::vector<std::uint8_t> chunk(kMiB, 0x11);
+    auto busy = [&](const Client& c) { return !c.dropped && c.sent < half; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::any_of(clients.begin(), clients.end(), busy) && std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> fds;
+        for (const Client& c : clients)
+            fds.push_back({ c.fd, short(busy(c) ? POLLOUT : 0), 0 });
+        ASSERT_GE(::poll(fds.data(), fds.size(), 100), 0);
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            Client& c = clients[i];
+            if (!busy(c) || fds[i].revents == 0)
+                continue;
+            ssize_t n = ::send(c.fd, chunk.data(), std::min(chunk.size(), half - c.sent), MSG_NOSIGNAL);
+            if (n > 0)
+                c.sent += std::size_t(n);
+            else if (n < 0 && errno != EAGAIN)
+                c.dropped = true;
+        }
+    }
+    ASSERT_FALSE(std::any_of(clients.begin(), clients.end(), busy)) << "clients neither done nor dropped";
+    const auto held = std::count_if(clients.begin(), clients.end(), [](const Client& c) { return !c.dropped; });
+    EXPECT_LE(std::size_t(held), kLargeFrameBudgetBytes / kMaxFrameBytes);
+    EXPECT_GE(held, 1);
+    const std::size_t resident = server->residentBytes();
+    EXPECT_LT(resident, baseline + kLargeFrameBudgetBytes);
+    std::printf("[ figures  ] %d half-sent %zu MiB frames: %td held, server resident %.1f MiB (%.1f MiB before)\n",
+                kClients, kMaxFrameBytes / kMiB, held, double(resident) / double(kMiB), double(baseline) / double(kMiB));
+    auto [code, listed] = midi({ "list" });
+    EXPECT_EQ(code, 0) << "the server still serves";
+    for (const Client& c : clients)
+        ::close(c.fd);
+}
+
+// One client's ports connect to at most the cap of sources; the next
+// connection fails with a clear status, and another client has its own cap.
+TEST_F(MidiServerTest, OneClientConnectsAtMostItsCapOfSources)
+{
+    using namespace platform::midi;
+    auto server = startServer();
+    auto client = MidiClient::create("taps");
+    ASSERT_TRUE(client.ok()) << client.error();
+    auto setup = (*client)->setup();
+    ASSERT_TRUE(setup.ok()) << setup.error();
+    auto source = setup->findEndpoint("Echo Box/Echo", MidiObjectType::Source);
+    ASSERT_TRUE(source);
+    std::vector<std::unique_ptr<MidiInputPort>> ports;
+    for (std::size_t i = 0; i <= MidiServerSocket::kMaxTapsPerClient; ++i)
+        ports.push_back((*client)->inputPortCreate("tap", [](const MidiPacketList&, MidiEndpointRef) {}));
+    for (std::size_t i = 0; i < MidiServerSocket::kMaxTapsPerClient; ++i)
+        ASSERT_EQ(ports[i]->connectSource(*source), kMidiNoError) << i;
+    EXPECT_EQ(ports.back()->connectSource(*source), kMidiTooManyConnections);
+    ChildProcess monitor({ bin("vyr7k-midi"), "monitor", "Echo Box/Echo" });
+    EXPECT_EQ(monitor.waitForPrefix("# monitoring", 20), "# monitoring 6");
 }

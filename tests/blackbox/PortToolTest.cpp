@@ -1,15 +1,20 @@
 // Two processes on the message ports through vyr7k-port: requests and
 // replies, a receive timeout, a busy name, a port that dies with its process,
-// and another user's process kept out.
+// another user's process kept out, and a sender that floods requests without
+// reading their replies stalling nobody.
+#include "platform/ipc/LocalSocket.h"
 #include "platform/ipc/MessagePort.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FloodClient.h"
 #include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,4 +129,41 @@ TEST(PortTool, AnotherUsersProcessCannotReachThePorts)
     // Nothing arrived; the port still serves its own user.
     EXPECT_EQ(runSend({ "QNL_VYR7k", "Cnct", "" }).lines, std::vector<std::string> { "01000000" });
     EXPECT_EQ(listener->waitForLine([](const std::string&) { return true; }), "Cnct 0");
+}
+
+// A sender that floods requests asking for large replies and never reads
+// them: the listener stops reading it instead of growing, and another
+// sender's request is answered meanwhile.
+TEST(PortTool, SenderThatFloodsAndNeverReadsStallsNobody)
+{
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    const std::string large(64 << 10, 'A'); // a reply of 32 KiB, in hex
+    auto listener = startListener("QNL_VYR7k", { "--answer", "Fldd", large, "--answer", "Ping", "01" });
+    auto folder = platform::messagePortFolder();
+    ASSERT_TRUE(folder.ok());
+    auto path = platform::ipc::socketPath(*folder, "QNL_VYR7k");
+    ASSERT_TRUE(path.ok());
+    // A request as the ports frame it: kind 1 (request), flags 1 (wants a
+    // reply), 0, sequence number, message id; no payload.
+    const std::uint32_t id = platform::fourCC("Fldd");
+    std::vector<std::uint8_t> request = { 1, 1, 0, 0, 1, 0, 0, 0 };
+    for (int i = 0; i < 4; ++i)
+        request.push_back(std::uint8_t(id >> (8 * i)));
+    tests::FloodClient flood(*path, tests::framed(request));
+    ASSERT_TRUE(flood.connected());
+    ASSERT_TRUE(tests::waitUntil([&] { return flood.bytesWritten() >= 90 * 1024; }, 30))
+        << "the flood wrote " << flood.bytesWritten() << " bytes";
+
+    auto start = std::chrono::steady_clock::now();
+    SendResult ping = runSend({ "QNL_VYR7k", "Ping", "" });
+    const double answered = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(ping.exitCode, 0);
+    EXPECT_EQ(ping.lines, std::vector<std::string> { "01" });
+    EXPECT_TRUE(listener->waitForLine([](const std::string& l) { return l == "Ping 0"; }));
+    EXPECT_FALSE(flood.dropped()) << "a sender that does not read is held back, not dropped";
+    const std::size_t resident = listener->residentBytes();
+    EXPECT_GT(resident, 0u);
+    EXPECT_LT(resident, 100 * kMiB);
+    std::printf("[ figures  ] port flood of %zu bytes: request answered in %.3f s (with the tool's start), listener resident %.1f MiB\n",
+                flood.bytesWritten(), answered, double(resident) / double(kMiB));
 }

@@ -173,6 +173,15 @@ void ChildProcess::terminate()
     }
 }
 
+std::size_t ChildProcess::residentBytes() const
+{
+    std::istringstream status(readTextFile("/proc/" + std::to_string(pid_) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::size_t(std::stoull(line.substr(6))) * 1024; // "VmRSS:   1234 kB"
+    return 0;
+}
+
 std::string readTextFile(const std::string& path)
 {
     std::ifstream in(path);

@@ -36,6 +36,9 @@ public:
     bool writeInput(const std::string& text);
     void closeInput();
 
+    // The program's resident memory (VmRSS of /proc), 0 when unknown.
+    std::size_t residentBytes() const;
+
     // Exit status (or 128 + signal) within `seconds`; nothing on timeout.
     std::optional<int> waitForExit(double seconds = 10.0);
     void terminate();
