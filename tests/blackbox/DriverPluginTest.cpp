@@ -10,14 +10,26 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -200,25 +212,109 @@ TEST_F(DriverPluginTest, ARestartedPlugInFindsItsDeviceAndConnectsAgain)
     EXPECT_TRUE(deviceBecomes("online")) << "one device, the same, online again";
 }
 
-TEST_F(DriverPluginTest, WithoutAnAddressTheDefaultSurfaceIsTriedInANamespaceOfItsOwn)
+// This test process in a network namespace of its own for the guard's
+// lifetime, with loopback up and the default surface address on an
+// interface of the namespace: nothing sent to it can leave. Children
+// started meanwhile (the server) share the namespace.
+class PrivateNetwork {
+public:
+    static constexpr const char* kSurfaceAddress = "192.168.1.250";
+
+    PrivateNetwork() : original_(open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC))
+    {
+        if (original_ < 0 || unshare(CLONE_NEWNET) != 0) {
+            problem_ = std::string("cannot make a network namespace: ") + std::strerror(errno);
+            return;
+        }
+        entered_ = true;
+        // A dummy interface where the kernel has them, else one end of a
+        // veth pair whose other end stays down.
+        if (!ip("link set lo up") || (!ip("link add d0 type dummy") && !ip("link add d0 type veth peer name d1"))
+            || !ip(std::string("addr add ") + kSurfaceAddress + "/24 dev d0") || !ip("link set d0 up"))
+            problem_ = "cannot give the namespace the surface's address";
+    }
+    ~PrivateNetwork()
+    {
+        if (entered_)
+            (void)setns(original_, CLONE_NEWNET);
+        if (original_ >= 0)
+            close(original_);
+    }
+    PrivateNetwork(const PrivateNetwork&) = delete;
+    PrivateNetwork& operator=(const PrivateNetwork&) = delete;
+
+    // Empty when the namespace is ready.
+    const std::string& problem() const { return problem_; }
+
+private:
+    static bool ip(const std::string& arguments)
+    {
+        std::vector<std::string> argv {"/usr/sbin/ip"};
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
+        ChildProcess command(argv);
+        return command.waitForExit(kPatience) == 0;
+    }
+
+    int original_;
+    bool entered_ = false;
+    std::string problem_;
+};
+
+// The first `count` bytes that the first peer to connect to address:port
+// sends, within the deadline; fewer when it sends less or nobody comes.
+std::vector<std::uint8_t> firstBytesReceivedAt(const char* address, std::uint16_t port, std::size_t count,
+                                               const std::function<void()>& whileListening)
+{
+    std::vector<std::uint8_t> received;
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    const int one = 1;
+    if (listener < 0 || inet_pton(AF_INET, address, &at.sin_addr) != 1
+        || setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0
+        || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 1) != 0) {
+        ADD_FAILURE() << "cannot listen at " << address << " port " << port << ": " << std::strerror(errno);
+        if (listener >= 0)
+            close(listener);
+        return received;
+    }
+    whileListening();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    auto readable = [&](int fd) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p {fd, POLLIN, 0};
+        return left.count() > 0 && poll(&p, 1, int(left.count())) == 1;
+    };
+    const int connection = readable(listener) ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+    while (connection >= 0 && received.size() < count && readable(connection)) {
+        std::uint8_t buffer[64];
+        const ssize_t n = read(connection, buffer, std::min(sizeof buffer, count - received.size()));
+        if (n <= 0)
+            break;
+        received.insert(received.end(), buffer, buffer + n);
+    }
+    if (connection >= 0)
+        close(connection);
+    close(listener);
+    return received;
+}
+
+TEST_F(DriverPluginTest, WithoutAnAddressTheDriverReachesTheDefaultSurfaceInANamespaceOfItsOwn)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "a network namespace needs root";
-    ChildProcess probe({"/usr/bin/unshare", "--net", "/bin/true"});
-    if (probe.waitForExit(kPatience) != 0)
-        GTEST_SKIP() << "unshare --net is not available here";
+        GTEST_SKIP() << "a network namespace of the test's own needs root";
+    PrivateNetwork network;
+    if (!network.problem().empty())
+        GTEST_SKIP() << network.problem();
 
     ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, platform::PlistDictionary {}));
-    // Only loopback is up in the namespace: nothing can leave it.
-    server = std::make_unique<ChildProcess>(
-        std::vector<std::string> {"/usr/bin/unshare", "--net", "/bin/sh", "-c",
-                                  "ip link set lo up && exec \"$0\" --drivers \"$1\" 2>&1", bin("vyr7k-midiserver"),
-                                  drivers},
-        std::vector<std::string> {"VYR7K_LOG=stderr"});
-    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return contains(l, "connecting to 192.168.1.250 port 23"); },
-                                    kPatience))
-        << "the driver aims at the default surface";
-    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return l == "ready"; }, kPatience));
+    const std::vector<std::uint8_t> kIdentityRequest {0xF0, 0x15, 0x25, 0x03, 0xF7};
+    const auto received = firstBytesReceivedAt(PrivateNetwork::kSurfaceAddress, 23, kIdentityRequest.size(),
+                                               [&] { ASSERT_NO_FATAL_FAILURE(startServer()); });
+    EXPECT_EQ(received, kIdentityRequest) << "the driver connects to 192.168.1.250 port 23 and asks who is there";
 }
 
 TEST_F(DriverPluginTest, FrontApplicationActivationIsSeenWithSignatureAndBundleID)
