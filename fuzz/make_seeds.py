@@ -230,6 +230,43 @@ def editor_message_seeds():
     write("editor-messages", "unknown", bytes([3]) + u32(1, 2, 3, 4))
 
 
+# The assistant's port callback: byte 0 picks the message id
+# (AssistantDispatchFuzz.cpp's table; past its end the next four bytes are
+# the id).
+
+(QGLM, QWIP, QTWP, QELV, QELP, QEPP, QBTP, QPTH, QXRS, QACF) = range(10)
+RAW_ID = 255
+
+
+def target_entry(name, alternate=None, location=5):
+    entry = cstring(name) + u32(0) + u32(0, 43, location, 0, 1 if alternate else 0)
+    if alternate:
+        entry += cstring(alternate) + u32(0)
+    return entry
+
+
+def assistant_dispatch_seeds():
+    element = u32(123)
+    write("assistant-dispatch", "mouse", bytes([QGLM]))
+    write("assistant-dispatch", "window-partial", bytes([QWIP]) + u32(1) + cstring("Viewer"))
+    write("assistant-dispatch", "window-exact", bytes([QWIP]) + u32(0) + cstring("Canvas"))
+    shuttle = (target_entry("Canvas") + target_entry("Timeline", "Canvas") + target_entry("Viewer:", location=4)
+               + cstring("Log") + u32(0) + u32(400, 70, 4, 0, 0))
+    write("assistant-dispatch", "target-windows", bytes([QTWP]) + u32(4) + shuttle)
+    write("assistant-dispatch", "target-windows-huge-count", bytes([QTWP]) + u32(0xFFFFFFFF) + target_entry("Canvas"))
+    write("assistant-dispatch", "element-value", bytes([QELV]) + element)
+    write("assistant-dispatch", "element-value-top-bit", bytes([QELV]) + u32(0x80000000))
+    write("assistant-dispatch", "element-position", bytes([QELP]) + element)
+    write("assistant-dispatch", "element-position-short", bytes([QELP]) + b"\x7b\x00\x00")
+    write("assistant-dispatch", "parent-position", bytes([QEPP]) + element)
+    write("assistant-dispatch", "press", bytes([QBTP]) + element)
+    write("assistant-dispatch", "path", bytes([QPTH]) + element)
+    write("assistant-dispatch", "reset", bytes([QXRS]))
+    write("assistant-dispatch", "activate", bytes([QACF]) + u32(1, 0, 1))
+    write("assistant-dispatch", "raw-id", bytes([RAW_ID]) + b"QElP" + u32(7))
+    write("assistant-dispatch", "unknown-id", bytes([RAW_ID]) + b"QNop" + element)
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -238,6 +275,7 @@ def main():
     wire_seeds()
     keyset_archive_seeds()
     editor_message_seeds()
+    assistant_dispatch_seeds()
 
 
 if __name__ == "__main__":
