@@ -1,117 +1,130 @@
-// Times reading an archive-shaped XML property list into our value type,
-// libplist's plain parse of the same text, and our XML writer.
+// Times reading the full model archive (bench/support) into our value type,
+// against pugixml's bare DOM parse and libplist's parse of the same text,
+// the read on into the keyset model, and our XML writer. Each read also
+// reports the peak of resident memory above what was resident before it.
 //
-// The file has the shape of a model archive: 20 keysets of 4 layers of 45
-// groups of up to 400 small control dictionaries, about 130,000 in all.
-// With --plist-out=PATH the generated file is also written to PATH, so that
-// other readers (scripts/bench times Python's plistlib) read the same bytes.
+// With --plist-out=PATH the archive is also written to PATH, so that other
+// readers (scripts/bench times Python's plistlib) read the same bytes.
+#include "bench/support/FullModelArchive.h"
+#include "editor/model/QNLModelData.h"
 #include "platform/plist/PlistIO.h"
-#include "platform/plist/PlistText.h"
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 
 namespace {
 
 using platform::Plist;
-using platform::PlistArray;
 using platform::PlistDictionary;
 
-constexpr int kKeysets = 20;
-constexpr int kLayers = 4;
-constexpr int kGroups = 45;
-constexpr int kMaxControls = 400;
-
-// Controls in one group: spread over 0..72 so that the file holds about
-// 130,000 of them, a few groups reaching the full 400.
-int controlsInGroup(int keyset, int layer, int group)
+// Kibibytes of a "Vm...:" line of /proc/self/status.
+long statusKiB(const char* field)
 {
-    const int n = (keyset * 31 + layer * 17 + group * 7919) % 73;
-    return group == 0 && layer == 0 ? kMaxControls : n;
-}
-
-Plist control(int index)
-{
-    PlistDictionary c;
-    c.set("QNLType", Plist::integer(index % 14));
-    c.set("QNLName", Plist::string("Control " + std::to_string(index)));
-    c.set("QNLActnType", Plist::integer(0x202));
-    c.set("QNLColor", Plist::integer(index % 8));
-    c.set("QNLBrightness", Plist::real(0.75));
-    c.set("QNLLatch", Plist::boolean(index % 3 == 0));
-    c.set("QNLPoint", Plist::string(platform::formatPoint({ double(index % 640), double(index % 480) })));
-    return Plist(std::move(c));
-}
-
-Plist archive()
-{
-    PlistArray keysets;
-    int controls = 0;
-    for (int k = 0; k < kKeysets; ++k) {
-        PlistArray layers;
-        for (int l = 0; l < kLayers; ++l) {
-            PlistArray groups;
-            for (int g = 0; g < kGroups; ++g) {
-                PlistArray group;
-                for (int c = controlsInGroup(k, l, g); c > 0; --c)
-                    group.push_back(control(controls++));
-                groups.push_back(Plist(std::move(group)));
-            }
-            layers.push_back(Plist(std::move(groups)));
-        }
-        PlistDictionary keyset;
-        keyset.set("QNLName", Plist::string("Keyset " + std::to_string(k)));
-        keyset.set("QNLTargetID", Plist::string("V7kE"));
-        keyset.set("QNLLayers", Plist(std::move(layers)));
-        keysets.push_back(Plist(std::move(keyset)));
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long value = 0;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, n) == 0)
+            value = std::atol(line + n);
     }
-    PlistDictionary root;
-    root.set("QNLKeysets", Plist(std::move(keysets)));
-    return Plist(std::move(root));
+    std::fclose(f);
+    return value;
 }
 
-const std::string& archiveXml()
+// Runs `work` per iteration and reports the largest peak of resident memory
+// above the start of an iteration. Writing 5 to clear_refs resets the
+// peak (VmHWM) to what is resident now; freed heap goes back first.
+template <class Work>
+void measure(benchmark::State& state, Work work)
 {
-    static const std::string xml = platform::plist::toXml(archive());
-    return xml;
+    long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        const long before = statusKiB("VmRSS:");
+        state.ResumeTiming();
+        work(state);
+        state.PauseTiming();
+        peak = std::max(peak, statusKiB("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bench::fullModelXml().size()));
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+}
+
+void pugixmlParse(benchmark::State& state)
+{
+    const std::string& xml = bench::fullModelXml();
+    measure(state, [&](benchmark::State& s) {
+        pugi::xml_document document;
+        if (!document.load_buffer(xml.data(), xml.size()))
+            s.SkipWithError("pugixml refused the archive");
+        s.PauseTiming(); // freeing the tree is not part of parsing
+        document.reset();
+        s.ResumeTiming();
+    });
 }
 
 void ourRead(benchmark::State& state)
 {
-    const std::string& xml = archiveXml();
-    for (auto _ : state) {
+    const std::string& xml = bench::fullModelXml();
+    measure(state, [&](benchmark::State& s) {
         auto value = platform::plist::parse(xml);
         if (!value)
-            state.SkipWithError(value.error().c_str());
-        state.PauseTiming(); // destroying the result is not part of reading
+            s.SkipWithError(value.error().c_str());
+        s.PauseTiming(); // destroying the result is not part of reading
         { auto gone = std::move(value); }
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(xml.size()));
+        s.ResumeTiming();
+    });
 }
 
 void libplistRead(benchmark::State& state)
 {
-    const std::string& xml = archiveXml();
-    for (auto _ : state) {
+    const std::string& xml = bench::fullModelXml();
+    measure(state, [&](benchmark::State& s) {
         plist_t root = nullptr;
         plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
         if (!root)
-            state.SkipWithError("libplist refused the archive");
-        state.PauseTiming();
+            s.SkipWithError("libplist refused the archive");
         plist_free(root);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(xml.size()));
+    });
+}
+
+void ourModelRead(benchmark::State& state)
+{
+    const std::string& xml = bench::fullModelXml();
+    measure(state, [&](benchmark::State& s) {
+        auto value = platform::plist::parse(xml);
+        if (!value || !value->isDictionary()) {
+            s.SkipWithError("the archive does not read");
+            return;
+        }
+        auto model = editor::VYR7100ModelData::createWithArchive(*value->asDictionary());
+        benchmark::DoNotOptimize(model);
+        s.PauseTiming();
+        model.reset();
+        s.ResumeTiming();
+    });
 }
 
 void ourWrite(benchmark::State& state)
 {
-    const Plist value = archive();
+    const Plist value = *platform::plist::parse(bench::fullModelXml());
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string xml = platform::plist::toXml(value);
@@ -154,8 +167,10 @@ void wideDictionaryLibplist(benchmark::State& state)
     }
 }
 
+BENCHMARK(pugixmlParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ourRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(libplistRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ourModelRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ourWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(wideDictionaryOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(wideDictionaryLibplist)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -165,7 +180,7 @@ bool writeArchive(const char* path)
     FILE* f = std::fopen(path, "wb");
     if (!f)
         return false;
-    const std::string& xml = archiveXml();
+    const std::string& xml = bench::fullModelXml();
     const bool ok = std::fwrite(xml.data(), 1, xml.size(), f) == xml.size();
     return std::fclose(f) == 0 && ok;
 }

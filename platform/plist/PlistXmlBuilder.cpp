@@ -1,7 +1,5 @@
 #include "platform/plist/PlistXmlBuilder.h"
 
-#include "platform/plist/PlistIO.h"
-
 #include <array>
 #include <charconv>
 
@@ -262,6 +260,10 @@ bool PlistXmlBuilder::start(std::string_view name, std::size_t offset)
     if (isContainer(*kind) && ++containers_ > kMaxDepth)
         return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels", offset);
     frames_.push_back(Frame { *kind, offset, {}, {}, {}, false, false, nullptr });
+    if (*kind == Kind::Dict)
+        frames_.back().dictionary.reserve(lastSizes_[containers_]);
+    else if (*kind == Kind::Array)
+        frames_.back().array.reserve(lastSizes_[containers_]);
     return true;
 }
 
@@ -397,9 +399,11 @@ bool PlistXmlBuilder::end(std::size_t offset)
     case Kind::Dict:
         if (element.hasKey)
             return failAt("ends after a <key> without its value", element.kind, element.offset);
+        lastSizes_[containers_] = static_cast<std::uint32_t>(element.dictionary.size());
         value = Plist(std::move(element.dictionary));
         break;
     default:
+        lastSizes_[containers_] = static_cast<std::uint32_t>(element.array.size());
         value = Plist(std::move(element.array));
         break;
     }

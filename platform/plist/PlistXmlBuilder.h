@@ -14,8 +14,10 @@
 
 #include "platform/base/Expected.h"
 #include "platform/plist/Plist.h"
+#include "platform/plist/PlistIO.h"
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,6 +71,9 @@ private:
     std::optional<Scalar> scalar_;
     std::string text_; // character data of the open scalar
     int containers_ = 0;
+    // The size of the container last finished at each depth: archives repeat
+    // the same shapes, so a new container reserves that much.
+    std::array<std::uint32_t, kMaxDepth + 1> lastSizes_ {};
     Plist root_;
     bool hasRoot_ = false;
     bool failed_ = false;

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -39,9 +40,11 @@ bool nameAt(std::string_view text, std::size_t at, std::string_view name)
 // count passes the cap, or nothing.
 std::optional<std::size_t> pastTheValueCap(std::string_view text)
 {
-    std::uint64_t values = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '='));
-    if (values > kMaxValues)
-        return 0;
+    std::uint64_t values = 0;
+    for (std::size_t i = 0; (i = text.find('=', i)) != std::string_view::npos; ++i) {
+        if (++values > kMaxValues)
+            return i;
+    }
     for (std::size_t i = 0; (i = text.find('<', i)) != std::string_view::npos;) {
         const std::size_t tag = i++;
         if (i == text.size())
@@ -62,21 +65,34 @@ std::optional<std::size_t> pastTheValueCap(std::string_view text)
 constexpr unsigned kParseOptions = pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata | pugi::parse_eol
     | pugi::parse_embed_pcdata | pugi::parse_doctype | pugi::parse_fragment;
 
-// Where a node starts in the text: an element at its '<' (pugixml gives
-// its name's), a text at its first character. 0 when pugixml does not know
-// (text it had to convert from another encoding).
-std::size_t offsetOf(const pugi::xml_node& node)
-{
-    const std::ptrdiff_t at = node.offset_debug() - (node.type() == pugi::node_element ? 1 : 0);
-    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, at));
-}
+// Where a node starts in the text: an element at its '<', a text at its
+// first character. The tree's strings point into the copy parsed in place,
+// except where pugixml had to convert the text from another encoding: 0
+// there.
+class Offsets {
+public:
+    Offsets(const char* copy, std::size_t size) : copy_(copy), size_(size) {}
+    std::size_t of(const pugi::xml_node& node) const
+    {
+        const bool element = node.type() == pugi::node_element;
+        const auto at = reinterpret_cast<std::uintptr_t>(element ? node.name() : node.value());
+        const auto start = reinterpret_cast<std::uintptr_t>(copy_) + (element ? 1 : 0);
+        if (at < start || at - start > size_)
+            return 0;
+        return static_cast<std::size_t>(at - start);
+    }
+
+private:
+    const char* copy_;
+    std::size_t size_;
+};
 
 // Feeds the tree to the builder in document order. The builder refuses
 // more than kMaxDepth containers and any element inside a scalar, so the
 // recursion stays shallow whatever the document.
 class TreeWalker {
 public:
-    explicit TreeWalker(PlistXmlBuilder& builder) : builder_(builder) {}
+    TreeWalker(PlistXmlBuilder& builder, Offsets offsets) : builder_(builder), offsets_(offsets) {}
 
     bool children(const pugi::xml_node& parent)
     {
@@ -92,7 +108,7 @@ private:
     {
         switch (n.type()) {
         case pugi::node_element: {
-            const std::size_t at = offsetOf(n);
+            const std::size_t at = offsets_.of(n);
             if (!builder_.start(n.name(), at))
                 return false;
             // The element's one text, kept in the element itself.
@@ -101,16 +117,17 @@ private:
             return children(n) && builder_.end(at);
         }
         case pugi::node_pcdata:
-        case pugi::node_cdata: return builder_.text(n.value(), offsetOf(n));
+        case pugi::node_cdata: return builder_.text(n.value(), offsets_.of(n));
         case pugi::node_doctype:
             if (std::strchr(n.value(), '['))
-                return builder_.fail("internal DTD subsets are not accepted", offsetOf(n));
+                return builder_.fail("internal DTD subsets are not accepted", offsets_.of(n));
             return true;
         default: return true;
         }
     }
 
     PlistXmlBuilder& builder_;
+    const Offsets offsets_;
 };
 
 } // namespace
@@ -135,7 +152,7 @@ Expected<Plist> readXml(std::string_view text)
     if (!parsed)
         (void)builder.fail(parsed.description(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
     else
-        (void)TreeWalker(builder).children(document);
+        (void)TreeWalker(builder, Offsets(copy, text.size())).children(document);
     return builder.take();
 }
 
