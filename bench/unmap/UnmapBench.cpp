@@ -14,15 +14,10 @@
 
 namespace {
 
+// A keyset without layers, model or bundle identifier.
 class Keyset final : public QNL_DriverKeyset {
 public:
-    const std::string& BundleID() const override { return id_; }
-    unsigned SelectedLayerIndex() const override { return 0; }
-    QNL_Driver_MIDIUnampper* Unmapper() override { return &unmapper_; }
-
-private:
-    QNL_Driver_MIDIUnampper unmapper_ { this };
-    std::string id_;
+    Keyset() : QNL_DriverKeyset(nullptr, "Bench", kNoApplication, {}) {}
 };
 
 // Recognises Bn cc value and answers a three-byte lamp message.

@@ -45,7 +45,7 @@ QNLMIDIDriverBase::~QNLMIDIDriverBase()
     power_.reset();
     replyTimer_.reset();
     if (ioProcessor_) {
-        ioProcessor_->Shutdown();
+        ioProcessor_->Stop();
         ioProcessor_.reset();
     }
     masterTimer_.reset();

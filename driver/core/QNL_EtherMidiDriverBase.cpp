@@ -87,6 +87,9 @@ platform::midi::MidiStatus QNL_EtherMidiDriverBase::Start(platform::midi::MidiDe
 
 platform::midi::MidiStatus QNL_EtherMidiDriverBase::Stop()
 {
+    // Nothing an action holds (a key, a modifier) stays down behind the driver.
+    if (QNL_IOProcessor* processor = IOProcessor())
+        processor->Stop();
     SetOffline(true);
     socketDevice_.reset();
     return platform::midi::kMidiNoError;

@@ -31,9 +31,12 @@ QNL_IOProcessor* VYR7kEtherMIDIDriver::MakeIOProcessor()
     return new VYR7kIOProcessor;
 }
 
+// The I/O processor asks in the form the peripheral statuses call for.
 void VYR7kEtherMIDIDriver::RequestQNLDeviceID()
 {
-    if (CSocketDevice* link = SocketDevice())
+    if (QNL_IOProcessor* processor = IOProcessor())
+        processor->SendIDRequest();
+    else if (CSocketDevice* link = SocketDevice())
         (void)link->Write(VYR_7100_IDReq_Command.data(), long(VYR_7100_IDReq_Command.size()));
 }
 

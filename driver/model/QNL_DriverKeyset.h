@@ -1,20 +1,104 @@
-// QNL_DriverKeyset: a driver keyset, as the actions and their responders see
-// it. The keyset model implements it; it owns its layers and its unmapper,
-// and destroys the layers (and with them every control, action and
-// responder) before the unmapper.
+// QNL_DriverKeyset: the driver's copy of one keyset of the editor, with the
+// behaviour every surface shares.
+//
+// A keyset names the application it belongs to (signature, bundle id, target
+// id), owns its layers and its MIDI unmapper, and knows whether it asks the
+// background assistant for a local TCP server. The model selects one keyset
+// at a time: the selected keyset is Activate()d and the one it replaces
+// Deactivate()d. Layers are destroyed before the unmapper, because the MIDI
+// actions of their controls leave the unmapper when they go.
+//
+// Keysets are built from a keyset dictionary of the model archive; missing
+// keys keep their defaults. Lookups answer null for a layer, group or index
+// the keyset does not hold.
+//
+// Driver run-loop thread only.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
+namespace platform {
+class PlistDictionary;
+}
+class QNL_DriverControl;
+class QNL_DriverLayer;
+class QNL_DriverModelData;
 class QNL_Driver_MIDIUnampper;
 
 class QNL_DriverKeyset {
 public:
-    virtual ~QNL_DriverKeyset() = default;
+    static constexpr unsigned kLayerCount = 4;
+    // Texts longer than this, in bytes, count as absent.
+    static constexpr std::size_t kMaxTextBytes = 511;
+    // The default keyset's signature and every keyset's target id unless the
+    // archive names one.
+    static constexpr std::uint32_t kNoApplication = 0x2D2D2D2D; // '----'
 
+    virtual ~QNL_DriverKeyset();
+    QNL_DriverKeyset(const QNL_DriverKeyset&) = delete;
+    QNL_DriverKeyset& operator=(const QNL_DriverKeyset&) = delete;
+
+    QNL_DriverModelData* Model() const { return model_; }
+    const std::string& Name() const { return name_; }
+    std::uint32_t Signature() const { return signature_; }
     // The bundle identifier of the keyset's application; may be empty.
-    virtual const std::string& BundleID() const = 0;
-    virtual unsigned SelectedLayerIndex() const = 0;
+    const std::string& BundleID() const { return bundleID_; }
+    std::uint32_t TargetID() const { return targetID_; }
+    std::uint32_t EmulationMode() const { return emulationMode_; }
+    bool ConnectViaEthernet() const { return connectViaEthernet_; }
+    int EthernetPort() const { return ethernetPort_; }
+    // -1 turns the keyset's local TCP server off and keeps the stored port;
+    // any other port turns it on at that port.
+    void SetEthernetPort(int port);
+
+    unsigned SelectedLayerIndex() const { return selectedLayer_; }
+    unsigned LayerCount() const { return kLayerCount; }
+    // Selects the layer and activates the keyset again, which refreshes the
+    // surface; an index past the layers is ignored.
+    void SetSelectedLayerIndex(unsigned layer);
     // The keyset's unmapper, created with the keyset and deleted with it.
-    virtual QNL_Driver_MIDIUnampper* Unmapper() = 0;
+    QNL_Driver_MIDIUnampper* Unmapper() const { return unmapper_.get(); }
+
+    virtual QNL_DriverLayer* LayerAt(unsigned layer) const;
+    // On the selected layer.
+    QNL_DriverControl* ControlAt(unsigned group, unsigned control) const;
+    QNL_DriverControl* DisplayAt(unsigned group, unsigned display) const;
+    // On the given layer.
+    QNL_DriverControl* ControlAt(unsigned layer, unsigned group, unsigned control) const;
+    QNL_DriverControl* DisplayAt(unsigned layer, unsigned group, unsigned display) const;
+
+    // The keyset starts driving the surface: HUI mode on for a keyset of the
+    // HUI host ('PTul'), off for any other.
+    virtual void Activate();
+    // Every layer stops driving the surface.
+    virtual void Deactivate();
+
+protected:
+    // The default keyset: name "Default", signature '----', no bundle id.
+    explicit QNL_DriverKeyset(QNL_DriverModelData* model);
+    QNL_DriverKeyset(QNL_DriverModelData* model, std::string name, std::uint32_t signature, std::string bundleID);
+    // From a keyset dictionary of the archive.
+    QNL_DriverKeyset(QNL_DriverModelData* model, const platform::PlistDictionary& archive);
+
+    // A text of the archive, or none when it is missing, not a text or too
+    // long.
+    static const std::string* ArchivedText(const platform::PlistDictionary& archive, const char* key);
+
+    // Declared before the layers so that the layers go first.
+    std::unique_ptr<QNL_Driver_MIDIUnampper> unmapper_;
+    std::array<std::unique_ptr<QNL_DriverLayer>, kLayerCount> layers_;
+
+private:
+    QNL_DriverModelData* model_;
+    std::string name_;
+    std::uint32_t signature_ = kNoApplication;
+    std::string bundleID_;
+    std::uint32_t targetID_ = kNoApplication;
+    std::uint32_t emulationMode_ = 0;
+    bool connectViaEthernet_ = false;
+    int ethernetPort_ = 0;
+    unsigned selectedLayer_ = 0;
 };

@@ -4,6 +4,7 @@
 // waits for what the programs print or list, with generous deadlines.
 #include "platform/midi/MidiDriver.h"
 #include "platform/midi/MidiTypes.h"
+#include "platform/plist/PlistIO.h"
 #include "platform/prefs/Preferences.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
@@ -40,6 +41,7 @@ constexpr double kPatience = 20.0; // seconds; only a broken build waits this lo
 constexpr const char* kDomain = "com.quarnell.vyr7100-ethernet";
 constexpr const char* kPlugin = "VYR7kEtherMidiDriver.plugin";
 constexpr const char* kPublicEntity = "VYR7k Ethernet/VYR7k";
+constexpr const char* kHostMode = " F0 15 25 02 01 01 00 00 F7";
 
 std::string bin(const char* program) { return tests::binDir() + "/" + program; }
 
@@ -149,9 +151,8 @@ TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
     auto first = firstMessageOfNextConnection();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->ends_with(" F0 15 25 03 F7")) << *first << ": the identity request comes first, at once";
-    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return contains(l, "ProcessInput 11 bytes: F0 15 25 03"); },
-                                    kPatience))
-        << "the simulator's identity reply reaches the I/O processor";
+    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, kPatience))
+        << "the simulator's identity reply identifies the surface, which is put into host mode";
     EXPECT_TRUE(deviceBecomes("online"));
 
     // The surface goes away and refuses: offline; it comes back: online again.
@@ -162,6 +163,11 @@ TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
     ASSERT_TRUE(again) << "the driver connects again by itself";
     EXPECT_TRUE(again->ends_with(" F0 15 25 03 F7")) << *again;
     EXPECT_TRUE(deviceBecomes("online"));
+    // Identified again, the driver's next message is the keep-alive request.
+    auto next = simulator->waitForLine(
+        [](const std::string& l) { return std::regex_match(l, messageLine()) && !l.ends_with(" F0 15 25 03 F7"); },
+        2.5);
+    EXPECT_FALSE(next) << *next << ": no host mode at a later identification";
 }
 
 TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
@@ -169,10 +175,10 @@ TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
     ASSERT_NO_FATAL_FAILURE(startLinkedServer());
     ASSERT_TRUE(deviceBecomes("online"));
 
-    ChildProcess send({bin("vyr7k-midi"), "send", kPublicEntity, "903C7F"});
+    ChildProcess send({bin("vyr7k-midi"), "send", kPublicEntity, "B01005"});
     EXPECT_EQ(send.waitForExit(kPatience), 0);
-    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" 90 3C 7F"); }, kPatience))
-        << "the note reaches the surface unchanged";
+    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" B0 10 05"); }, kPatience))
+        << "the controller message reaches the surface unchanged";
 }
 
 TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
@@ -183,7 +189,7 @@ TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
 
     ASSERT_EQ(kill(server->pid(), SIGUSR1), 0);
     ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "sleeping"; }, kPatience));
-    ChildProcess asleep({bin("vyr7k-midi"), "send", kPublicEntity, "903C7F"});
+    ChildProcess asleep({bin("vyr7k-midi"), "send", kPublicEntity, "B01005"});
     EXPECT_EQ(asleep.waitForExit(kPatience), 0);
 
     ASSERT_EQ(kill(server->pid(), SIGUSR2), 0);
@@ -191,9 +197,11 @@ TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
     ChildProcess awake({bin("vyr7k-midi"), "send", kPublicEntity, "803C00"});
     EXPECT_EQ(awake.waitForExit(kPatience), 0);
 
-    auto next = simulator->waitForLine([](const std::string& l) { return std::regex_match(l, messageLine()); }, kPatience);
+    auto next = simulator->waitForLine(
+        [](const std::string& l) { return std::regex_match(l, messageLine()) && !l.ends_with(" F0 15 25 03 F7"); },
+        kPatience);
     ASSERT_TRUE(next);
-    EXPECT_TRUE(next->ends_with(" 80 3C 00")) << *next << ": the note sent while asleep must not reach the surface";
+    EXPECT_TRUE(next->ends_with(" 80 3C 00")) << *next << ": what was sent while asleep must not reach the surface";
 }
 
 TEST_F(DriverPluginTest, ARestartedPlugInFindsItsDeviceAndConnectsAgain)
@@ -317,32 +325,137 @@ TEST_F(DriverPluginTest, WithoutAnAddressTheDriverReachesTheDefaultSurfaceInANam
     EXPECT_EQ(received, kIdentityRequest) << "the driver connects to 192.168.1.250 port 23 and asks who is there";
 }
 
-TEST_F(DriverPluginTest, FrontApplicationActivationIsSeenWithSignatureAndBundleID)
+// The fake desktop with the editor and three applications, one in front.
+std::unique_ptr<ChildProcess> startDesk(const std::string& front, std::string& socket)
 {
     const std::string fixture = tests::TestEnvironment::root() + "/desk.plist";
     std::ofstream(fixture) << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
-<key>Front</key><string>org.example.cut</string>
+<key>Front</key><string>)" << front << R"(</string>
 <key>Applications</key><array>
   <dict><key>Signature</key><string>V7kE</string><key>BundleID</key><string>com.quarnell.vyr7100-ethernet</string>
     <key>PID</key><integer>501</integer><key>Name</key><string>Editor</string></dict>
+  <dict><key>Signature</key><string>ABCD</string><key>BundleID</key><string>org.example.abcd</string>
+    <key>PID</key><integer>502</integer><key>Name</key><string>ABCD</string></dict>
   <dict><key>Signature</key><string>????</string><key>BundleID</key><string>org.example.cut</string>
-    <key>PID</key><integer>502</integer><key>Name</key><string>Cut</string></dict>
+    <key>PID</key><integer>503</integer><key>Name</key><string>Cut</string></dict>
+  <dict><key>Signature</key><string>WXYZ</string><key>BundleID</key><string>org.example.other</string>
+    <key>PID</key><integer>504</integer><key>Name</key><string>Other</string></dict>
 </array></dict></plist>)";
-    const std::string socket = tests::TestEnvironment::root() + "/desk.sock";
-    ChildProcess desk({bin("vyr7k-fakedesk"), "--socket", socket, "serve", fixture});
-    ASSERT_TRUE(desk.waitForPrefix("serving ", kPatience));
+    socket = tests::TestEnvironment::root() + "/desk.sock";
+    auto desk = std::make_unique<ChildProcess>(std::vector<std::string> {bin("vyr7k-fakedesk"), "--socket", socket, "serve", fixture});
+    EXPECT_TRUE(desk->waitForPrefix("serving ", kPatience));
+    return desk;
+}
 
-    ASSERT_NO_FATAL_FAILURE(startLinkedServer({"VYR7K_DESKTOP=fake:" + socket}));
-    EXPECT_TRUE(server->waitForLine([](const std::string& l) { return contains(l, "front application ???? org.example.cut"); },
-                                    kPatience))
-        << "the application in front at start";
+bool bringToFront(const std::string& socket, const std::string& bundleID)
+{
+    ChildProcess front({bin("vyr7k-fakedesk"), "--socket", socket, "front", bundleID});
+    return front.waitForExit(kPatience) == 0;
+}
 
-    ChildProcess front({bin("vyr7k-fakedesk"), "--socket", socket, "front", "com.quarnell.vyr7100-ethernet"});
-    EXPECT_EQ(front.waitForExit(kPatience), 0);
-    EXPECT_TRUE(server->waitForLine(
-        [](const std::string& l) { return contains(l, "front application V7kE com.quarnell.vyr7100-ethernet"); }, kPatience))
-        << "the activation is seen with signature and bundle id";
+// Sends one message to the driver's port; the reply in hex, "no reply", or
+// nothing when the port is not there.
+std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout)
+{
+    ChildProcess send({bin("vyr7k-port"), "send", "QNL_VYR7k", id, hex, "--reply-timeout", std::to_string(replyTimeout)});
+    auto line = send.waitForLine([](const std::string&) { return true; }, kPatience);
+    (void)send.waitForExit(kPatience);
+    return line;
+}
+
+// The keyset of the current control, from RqCC, as its index.
+std::optional<int> currentKeyset()
+{
+    auto reply = sendToDriver("RqCC", "", 1.0);
+    if (!reply || reply->size() != 32)
+        return std::nullopt;
+    return std::stoi(reply->substr(0, 2), nullptr, 16);
+}
+
+TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
+{
+    ChildProcess editor({bin("vyr7k-port"), "listen", "QNL_MessagePort_V7kE"});
+    std::string socket;
+    auto desk = startDesk("org.example.abcd", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_TRUE(simulator->writeInput("silent\n"));
+    writeSurfaceAddress("127.0.0.1", port);
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_TRUE(sendToDriver("MPCn", "456B3756", 0)) << "the editor registers its port";
+    const auto fromEditor = [&](const std::string& prefix) { return editor.waitForPrefix(prefix, kPatience); };
+
+    ASSERT_TRUE(simulator->writeInput("answer\n"));
+    EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 01000000") << "connected once the surface answers";
+    ASSERT_TRUE(bringToFront(socket, "com.quarnell.vyr7100-ethernet"));
+    EXPECT_TRUE(fromEditor("CurC 16 ")) << "edit mode begins with the current control";
+
+    const std::string press = "QCtl 16 100000000B0000000000000001000000";
+    ASSERT_TRUE(simulator->writeInput("BF 00 23\n"));
+    EXPECT_EQ(fromEditor("QCtl"), press);
+    ASSERT_TRUE(simulator->writeInput("BF 10 05 11 06\n"));
+    EXPECT_TRUE(fromEditor("QCtl")) << "the first of two messages in running status";
+    EXPECT_TRUE(fromEditor("QCtl")) << "the second";
+    std::string endless = "F0";
+    for (int i = 0; i < 100; ++i)
+        endless += " 11";
+    ASSERT_TRUE(simulator->writeInput(endless + "\nBF 10 40\nBF 00 23\n"));
+    EXPECT_EQ(fromEditor("QCtl"), press) << "an endless system-exclusive message and a switch that names no "
+                                             "control are passed over, the press is not";
+
+    ASSERT_TRUE(simulator->writeInput("drop\n"));
+    EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 00000000") << "the link went down";
+    EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 01000000") << "connected again, and identified again";
+}
+
+TEST_F(DriverPluginTest, TheApplicationInFrontSelectsItsKeyset)
+{
+    std::string socket;
+    auto desk = startDesk("org.example.other", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    const std::string file = tests::TestEnvironment::root() + "/domain.plist";
+    ChildProcess domain({bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port", std::to_string(port),
+                         "--keyset", "ABCD", "ABCD", "", "--keyset", "Cut", "????", "org.example.cut"});
+    ASSERT_EQ(domain.waitForExit(kPatience), 0);
+    auto values = platform::plist::readFile(file);
+    ASSERT_TRUE(values && values->asDictionary());
+    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, *values->asDictionary()));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, kPatience));
+
+    // front application, keyset index it selects
+    const std::pair<const char*, int> steps[] = {
+        {"org.example.abcd", 1}, {"org.example.cut", 2}, {"org.example.other", 0}};
+    for (const auto& [front, keyset] : steps) {
+        ASSERT_TRUE(bringToFront(socket, front));
+        // A press makes the selected keyset the current control's.
+        EXPECT_TRUE(tests::waitUntil(
+            [&] {
+                return simulator->writeInput("BF 00 23\nBF 01 23\n") && currentKeyset() == keyset;
+            },
+            kPatience))
+            << front << " selects keyset " << keyset;
+    }
+}
+
+TEST_F(DriverPluginTest, HostilePayloadsAreIgnoredAndTheDriverStillAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(startLinkedServer());
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, kPatience));
+    // id, payload
+    const std::pair<const char*, const char*> hostile[] = {
+        {"QCtl", "0100"},                                  // short
+        {"QDat", "41424344FFFFFFFFB0"},                    // wrapped length
+        {"CrCG", "FFFFFF7F00000000"},                      // huge count
+        {"RSoc", "05000000"},                              // a port alone
+        {"QAdK", "3C3F786D6C"},                            // no property list
+        {"MPCn", "01"},                                    // short
+        {"QPSC", "0100000001000000"},                      // short
+    };
+    for (const auto& [id, payload] : hostile)
+        EXPECT_EQ(sendToDriver(id, payload, 0), "no reply") << id;
+    EXPECT_EQ(sendToDriver("Cnct", "", 1.0), "01000000") << "the driver still answers, connected";
+    EXPECT_EQ(sendToDriver("QGlM", "", 0.5), "no reply") << "only RqCC and Cnct get a reply";
 }
 
 TEST_F(DriverPluginTest, TheFactoryMakesADriverOnlyForTheMIDIDriverType)

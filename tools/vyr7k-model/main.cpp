@@ -6,6 +6,10 @@
 //   vyr7k-model dump FILE (each control's action type and descriptor, and
 //                         each display's preview text)
 //   vyr7k-model roundtrip IN OUT
+//   vyr7k-model domain FILE --address A --port P [--keyset NAME SIGNATURE BUNDLEID]...
+//                         (an editor's preferences domain: the surface's
+//                         address and port, and a model of the default
+//                         keyset and the keysets named, in that order)
 //
 // A dictionary with "QNLKeysets" is a model archive; any other dictionary
 // is a keyset. Errors are one line on stderr and a non-zero exit.
@@ -21,6 +25,8 @@
 #include "platform/plist/PlistIO.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +41,7 @@ using platform::Plist;
 using platform::PlistDictionary;
 
 constexpr const char* kUsage = "usage: vyr7k-model new FILE | keyset new NAME SIGNATURE BUNDLEID FILE | dump FILE | "
-                               "roundtrip IN OUT";
+                               "roundtrip IN OUT | domain FILE --address A --port P [--keyset NAME SIGNATURE BUNDLEID]...";
 
 int fail(const std::string& message)
 {
@@ -175,14 +181,64 @@ int newModel(const std::string& path)
     return write(path, std::move(archive)) ? 0 : fail("cannot write " + path);
 }
 
+// A signature as the command line gives it: four Mac Roman characters, or
+// "" for none.
+std::optional<std::uint32_t> signatureArgument(const std::string& text)
+{
+    const std::uint32_t sig = platform::fourCharCodeFromString(text);
+    if (sig == 0 && !text.empty())
+        return std::nullopt;
+    return sig;
+}
+
+int domain(const std::vector<std::string>& args)
+{
+    // args: FILE, then the options.
+    std::string address;
+    std::optional<std::int64_t> port;
+    auto model = VYR7100ModelData::create();
+    for (std::size_t i = 1; i < args.size();) {
+        if (args[i] == "--address" && i + 1 < args.size()) {
+            address = args[i + 1];
+            i += 2;
+        } else if (args[i] == "--port" && i + 1 < args.size()) {
+            char* end = nullptr;
+            const long value = std::strtol(args[i + 1].c_str(), &end, 10);
+            if (*end != '\0' || args[i + 1].empty() || value < 1 || value > 65535)
+                return fail("the port must be 1 to 65535: " + args[i + 1]);
+            port = value;
+            i += 2;
+        } else if (args[i] == "--keyset" && i + 3 < args.size()) {
+            const auto sig = signatureArgument(args[i + 2]);
+            if (!sig)
+                return fail("the signature must be four Mac Roman characters or \"\": " + args[i + 2]);
+            model->addKeysetWithNameSignatureAndBundleID(args[i + 1], *sig, args[i + 3]);
+            i += 4;
+        } else {
+            return usage();
+        }
+    }
+    if (address.empty() || !port)
+        return usage();
+    model->setIpAddress(address);
+    model->setEthernetPort(std::uint32_t(*port));
+    PlistDictionary archive;
+    model->writeTo(archive);
+    PlistDictionary values;
+    values.set(archive_keys::preferences::kModelData, Plist(std::move(archive)));
+    values.set(archive_keys::preferences::kAddress, Plist::string(address));
+    values.set(archive_keys::preferences::kEthernetPort, Plist::integer(*port));
+    return write(args[0], std::move(values)) ? 0 : fail("cannot write " + args[0]);
+}
+
 int newKeyset(const std::string& name, const std::string& signature, const std::string& bundleID,
               const std::string& path)
 {
-    const std::uint32_t sig = platform::fourCharCodeFromString(signature);
-    if (sig == 0 && !signature.empty())
+    const auto sig = signatureArgument(signature);
+    if (!sig)
         return fail("the signature must be four Mac Roman characters or \"\": " + signature);
     auto model = VYR7100ModelData::create();
-    QNLKeyset* keyset = model->addKeysetWithNameSignatureAndBundleID(name, sig, bundleID);
+    QNLKeyset* keyset = model->addKeysetWithNameSignatureAndBundleID(name, *sig, bundleID);
     return editor::writeKeysetFile(*keyset, path) ? 0 : fail("cannot write " + path);
 }
 
@@ -200,5 +256,7 @@ int main(int argc, char** argv)
         return dump(args[1]);
     if (args.size() == 3 && args[0] == "roundtrip")
         return roundtrip(args[1], args[2]);
+    if (args.size() >= 2 && args[0] == "domain")
+        return domain(std::vector<std::string>(args.begin() + 1, args.end()));
     return usage();
 }

@@ -2,7 +2,9 @@
 // of the actions and their plumbing.
 #pragma once
 
-#include "driver/actions/QNL_Driver_MIDIUnampper.h"
+#include "driver/actions/QNL_DriverAction.h"
+#include "driver/actions/QNL_EventPoster.h"
+#include "platform/events/EventPoster.h"
 #include "driver/actions/QNL_TerminationQueue.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
@@ -17,27 +19,23 @@ class FakeLayer final : public QNL_DriverLayer {
 public:
     explicit FakeLayer(unsigned index) : index_(index) {}
     unsigned LayerIndex() const override { return index_; }
+    QNL_DriverControl* ControlAt(unsigned, unsigned) override { return nullptr; }
+    QNL_DriverControl* DisplayAt(unsigned, unsigned) override { return nullptr; }
 
 private:
     unsigned index_;
 };
 
-// A keyset with four layers and its own unmapper (declared first, so it is
-// destroyed last, after whatever the test builds on the keyset).
+// A keyset with four empty layers and its own unmapper.
 class FakeKeyset final : public QNL_DriverKeyset {
 public:
-    explicit FakeKeyset(std::string bundleID = {}) : bundleID_(std::move(bundleID)) {}
-    const std::string& BundleID() const override { return bundleID_; }
-    unsigned SelectedLayerIndex() const override { return selectedLayer; }
-    QNL_Driver_MIDIUnampper* Unmapper() override { return &unmapper_; }
+    explicit FakeKeyset(std::string bundleID = {}) : QNL_DriverKeyset(nullptr, "Fake", kNoApplication, std::move(bundleID)) {}
+    QNL_DriverLayer* LayerAt(unsigned i) const override { return i < kLayerCount ? &layers_[i] : nullptr; }
 
     FakeLayer* layer(unsigned i) { return &layers_[i]; }
-    unsigned selectedLayer = 0;
 
 private:
-    QNL_Driver_MIDIUnampper unmapper_ { this };
-    std::string bundleID_;
-    FakeLayer layers_[4] = { FakeLayer(0), FakeLayer(1), FakeLayer(2), FakeLayer(3) };
+    mutable FakeLayer layers_[4] = { FakeLayer(0), FakeLayer(1), FakeLayer(2), FakeLayer(3) };
 };
 
 class FakeControl final : public QNL_DriverControl {
@@ -50,28 +48,37 @@ public:
     QNL_DriverLayer* Layer() const override { return layer_; }
     unsigned GroupIndex() const override { return group_; }
     unsigned ControlIndex() const override { return index_; }
+    void Execute(int, unsigned, QNL_MIDIMessage*) override {}
+    void SetValueAndDisplay(unsigned, int) override {}
+    void SetAction(std::unique_ptr<QNL_DriverAction> action) override { action_ = std::move(action); }
+    QNL_DriverAction* Action() const override { return action_.get(); }
 
 private:
     FakeKeyset* keyset_;
     FakeLayer* layer_;
     unsigned group_;
     unsigned index_;
+    std::unique_ptr<QNL_DriverAction> action_;
 };
 
-// The driver's one I/O processor with its termination queue; posting is
-// tested on QNL_EventPoster itself.
+// The driver's one I/O processor with its termination queue and a poster
+// that posts nothing; no surface, model or messenger.
 class FakeIOProcessor final : public QNL_IOProcessor {
 public:
-    void AddToTerminationQueue(QNL_NeedsTermination* object) override { queue.Add(object); }
-    void RemoveFromTerminationQueue(QNL_NeedsTermination* object) override { queue.Remove(object); }
-    void PostKeyEvent(std::uint16_t, std::uint16_t, bool) override {}
-    void PostMouseStartEvent(platform::Point, std::uint16_t, bool) override {}
-    void PostMouseContinueEvent(platform::Point, std::uint16_t, bool) override {}
-    void PostHorizontalScrollWheelContinueEvent(int) override {}
-    void PostVerticalScrollWheelContinueEvent(int) override {}
-    void PostMouseEndEvent(platform::Point, std::uint16_t, bool) override {}
+    FakeIOProcessor() : QNL_IOProcessor(std::make_unique<QNL_EventPoster>(nullptr)) {}
+    void SendHostModeCommand() override {}
+    void SendIDRequest() override {}
+    void UpdateControlOffColor(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
 
-    QNL_TerminationQueue queue;
+protected:
+    bool ParseMessage(std::span<const std::uint8_t>, SurfaceEvent&) override { return false; }
+    void HandleSpecialButtonFunction(std::uint32_t, std::uint32_t, int) override {}
+    std::uint32_t FilterDisplayMessages(std::span<const std::uint8_t>, std::uint8_t*) override { return 0; }
+    std::uint32_t EditorSignature() const override { return 0; }
+    void CheckForExternalSwitchStateUpdates(std::span<const std::uint8_t>) override {}
+    void CheckForExternalIDRequest(std::span<const std::uint8_t>) override {}
+    bool MessageIsIDReply(std::span<const std::uint8_t>) override { return false; }
+    void MakeActionCreator() override {}
 };
 
 } // namespace tests

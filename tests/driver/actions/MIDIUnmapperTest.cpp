@@ -106,7 +106,7 @@ TEST_F(MIDIUnmapperTest, ResponderOnALayerThatIsNotSelectedWritesNothing)
     TemplateResponder keysetLevel(&keyset, { 0xB0, 0x10, 0xF1 }, { 0x95, 0x00 });
     keysetLevel.SetRespondsToMIDI(true);
     EXPECT_EQ(unmap({ 0xB0, 0x10, 0x01 }), (Bytes { 0x95, 0x01 })) << "a responder without a control has no gate";
-    keyset.selectedLayer = 2;
+    keyset.SetSelectedLayerIndex(2);
     EXPECT_EQ(unmap({ 0xB0, 0x10, 0x01 }), (Bytes { 0x90, 0x01, 0x95, 0x01 }));
 }
 

@@ -40,9 +40,9 @@ TEST_F(TerminationQueueTest, SettingTheFlagTwiceQueuesOnce)
     Terminable a("a", log);
     a.SetNeedsTermination(true);
     a.SetNeedsTermination(true);
-    EXPECT_EQ(io.queue.size(), 1u);
+    EXPECT_EQ(io.TerminationQueue().size(), 1u);
     EXPECT_TRUE(a.NeedsTermination());
-    io.queue.Run();
+    io.TerminationQueue().Run();
     EXPECT_EQ(log, std::vector<std::string> { "a" }) << "terminated once";
 }
 
@@ -51,11 +51,11 @@ TEST_F(TerminationQueueTest, ClearingTheFlagLeavesTheQueueAndClearingAgainDoesNo
     Terminable a("a", log), b("b", log);
     a.SetNeedsTermination(true);
     b.SetNeedsTermination(false);
-    EXPECT_EQ(io.queue.size(), 1u) << "an object that is not queued stays out";
+    EXPECT_EQ(io.TerminationQueue().size(), 1u) << "an object that is not queued stays out";
     a.SetNeedsTermination(false);
     a.SetNeedsTermination(false);
-    EXPECT_EQ(io.queue.size(), 0u);
-    io.queue.Run();
+    EXPECT_EQ(io.TerminationQueue().size(), 0u);
+    io.TerminationQueue().Run();
     EXPECT_TRUE(log.empty());
 }
 
@@ -67,8 +67,8 @@ TEST_F(TerminationQueueTest, ObjectDestroyedWhileQueuedLeavesTheQueue)
     for (auto* t : { &a, b.get(), &c })
         t->SetNeedsTermination(true);
     b.reset();
-    EXPECT_EQ(io.queue.size(), 2u);
-    io.queue.Run();
+    EXPECT_EQ(io.TerminationQueue().size(), 2u);
+    io.TerminationQueue().Run();
     EXPECT_EQ(log, (std::vector<std::string> { "a", "c" }));
 }
 
@@ -77,12 +77,12 @@ TEST_F(TerminationQueueTest, RunTerminatesInQueueOrderAndEmptiesTheQueue)
     Terminable a("a", log), b("b", log), c("c", log);
     for (auto* t : { &c, &a, &b })
         t->SetNeedsTermination(true);
-    io.queue.Run();
+    io.TerminationQueue().Run();
     EXPECT_EQ(log, (std::vector<std::string> { "c", "a", "b" }));
-    EXPECT_EQ(io.queue.size(), 0u);
+    EXPECT_EQ(io.TerminationQueue().size(), 0u);
     for (auto* t : { &a, &b, &c })
         EXPECT_FALSE(t->NeedsTermination()) << "the flag is set exactly while queued";
-    io.queue.Run();
+    io.TerminationQueue().Run();
     EXPECT_EQ(log.size(), 3u) << "a second run finds nothing";
 }
 
@@ -94,9 +94,9 @@ TEST_F(TerminationQueueTest, ObjectsMayLeaveOrComeBackWhileTheQueueRuns)
     c.then = [&] { c.SetNeedsTermination(true); };
     for (auto* t : { &a, b.get(), &c })
         t->SetNeedsTermination(true);
-    io.queue.Run();
+    io.TerminationQueue().Run();
     EXPECT_EQ(log, (std::vector<std::string> { "a", "c" })) << "b was destroyed before its turn";
-    EXPECT_TRUE(io.queue.Contains(&c)) << "c asked again and waits for the next switch";
+    EXPECT_TRUE(io.TerminationQueue().Contains(&c)) << "c asked again and waits for the next switch";
     EXPECT_TRUE(c.NeedsTermination());
 }
 

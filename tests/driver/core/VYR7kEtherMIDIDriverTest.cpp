@@ -37,6 +37,29 @@ using tests::LoopbackPeer;
 constexpr const char* kDomain = VYR7kEtherMIDIDriver::kPreferencesDomain;
 const Bytes kIdentityRequest = {0xF0, 0x15, 0x25, 0x03, 0xF7};
 
+// The surface is asked for its identity at connect and on every run of the
+// I/O processor's work until it answers: what it receives unanswered is one
+// or more identity requests and nothing else.
+bool onlyIdentityRequests(const Bytes& received)
+{
+    if (received.empty() || received.size() % kIdentityRequest.size() != 0)
+        return false;
+    for (std::size_t at = 0; at < received.size(); at += kIdentityRequest.size()) {
+        if (!std::equal(kIdentityRequest.begin(), kIdentityRequest.end(), received.begin() + std::ptrdiff_t(at)))
+            return false;
+    }
+    return true;
+}
+
+// The bytes without the identity requests among them.
+Bytes withoutIdentityRequests(Bytes bytes)
+{
+    for (auto at = std::search(bytes.begin(), bytes.end(), kIdentityRequest.begin(), kIdentityRequest.end());
+         at != bytes.end(); at = std::search(at, bytes.end(), kIdentityRequest.begin(), kIdentityRequest.end()))
+        at = bytes.erase(at, at + std::ptrdiff_t(kIdentityRequest.size()));
+    return bytes;
+}
+
 void writeSurfaceAddress(const std::string& address, std::int64_t port)
 {
     platform::PlistDictionary values;
@@ -170,7 +193,7 @@ TEST_F(EtherMIDIDriverTest, ResetSocketMovesTheLinkToTheNewAddressAtOnce)
         other.drain();
         return other.accept() && other.received().size() >= kIdentityRequest.size();
     }));
-    EXPECT_EQ(other.received(), kIdentityRequest);
+    EXPECT_TRUE(onlyIdentityRequests(other.received()));
     EXPECT_FALSE(offline());
 
     const std::string longAddress(200, '7');
@@ -205,14 +228,14 @@ TEST_F(EtherMIDIDriverTest, OnlineFollowsTheLinkAndEachConnectStartsWithTheIdent
     startDriver();
     ASSERT_TRUE(connect());
     ASSERT_TRUE(peerReceives(kIdentityRequest.size()));
-    EXPECT_EQ(peer.received(), kIdentityRequest);
+    EXPECT_TRUE(onlyIdentityRequests(peer.received()));
 
     peer.closeConnection();
     peer.clearReceived();
     ASSERT_TRUE(pumpUntil([&] { return offline(); }));
     ASSERT_TRUE(connect()) << "the lost link connects again by itself";
     ASSERT_TRUE(peerReceives(kIdentityRequest.size()));
-    EXPECT_EQ(peer.received(), kIdentityRequest);
+    EXPECT_TRUE(onlyIdentityRequests(peer.received()));
 }
 
 TEST_F(EtherMIDIDriverTest, ARestartedPlugInFindsItsDeviceAndAddsNoOther)
@@ -243,13 +266,16 @@ TEST_F(EtherMIDIDriverTest, HostBytesReachTheSurfaceExceptWhileAsleep)
     peer.clearReceived();
     const MidiEndpointRef destination = server.entityDestination(entity(1), 0);
 
-    const Bytes noteOn = {0x90, 0x3C, 0x7F};
+    const Bytes controlChange = {0xB0, 0x10, 0x05};
     const Bytes sysex = {0xF0, 0x15, 0x25, 0x08, 0xF7};
-    EXPECT_EQ(server.sendToDestination(destination, packetList({noteOn, sysex})), kMidiNoError);
-    ASSERT_TRUE(peerReceives(noteOn.size() + sysex.size()));
-    Bytes both = noteOn;
+    EXPECT_EQ(server.sendToDestination(destination, packetList({controlChange, sysex})), kMidiNoError);
+    Bytes both = controlChange;
     both.insert(both.end(), sysex.begin(), sysex.end());
-    EXPECT_EQ(peer.received(), both);
+    ASSERT_TRUE(tests::pumpUntil(loop(), [&] {
+        peer.drain();
+        return withoutIdentityRequests(peer.received()).size() >= both.size();
+    }));
+    EXPECT_EQ(withoutIdentityRequests(peer.received()), both);
     peer.clearReceived();
 
     const std::intptr_t canSleep = platform::power::injectPowerMessage(PowerMessage::CanSystemSleep);
@@ -257,14 +283,17 @@ TEST_F(EtherMIDIDriverTest, HostBytesReachTheSurfaceExceptWhileAsleep)
     loop().runOnce();
     EXPECT_EQ(platform::power::powerAnswer(canSleep), platform::power::PowerAnswer::Allowed);
     EXPECT_EQ(platform::power::powerAnswer(willSleep), platform::power::PowerAnswer::Allowed);
-    EXPECT_EQ(QNLMIDIDriverBase::MIDIToHardware(noteOn.data(), 3), 0) << "asleep: dropped, not an error";
-    (void)server.sendToDestination(destination, packetList({noteOn}));
+    EXPECT_EQ(QNLMIDIDriverBase::MIDIToHardware(controlChange.data(), 3), 0) << "asleep: dropped, not an error";
+    (void)server.sendToDestination(destination, packetList({controlChange}));
 
     (void)platform::power::injectPowerMessage(PowerMessage::SystemHasPoweredOn);
     loop().runOnce();
     (void)server.sendToDestination(destination, packetList({sysex}));
-    ASSERT_TRUE(peerReceives(sysex.size()));
-    EXPECT_EQ(peer.received(), sysex) << "nothing written while asleep";
+    ASSERT_TRUE(tests::pumpUntil(loop(), [&] {
+        peer.drain();
+        return withoutIdentityRequests(peer.received()).size() >= sysex.size();
+    }));
+    EXPECT_EQ(withoutIdentityRequests(peer.received()), sysex) << "nothing written while asleep";
 }
 
 TEST_F(EtherMIDIDriverTest, AfterStopTheDeviceIsOfflineAndWritesFail)
@@ -280,7 +309,7 @@ TEST_F(EtherMIDIDriverTest, AfterStopTheDeviceIsOfflineAndWritesFail)
     EXPECT_EQ(driver->Send(packetList({noteOn}), nullptr, nullptr), -1);
     EXPECT_EQ(driver->Send(packetList({}), nullptr, nullptr), -1) << "no surface bytes, no write";
     peer.drain();
-    EXPECT_EQ(peer.received(), kIdentityRequest) << "nothing reached the network after Stop";
+    EXPECT_TRUE(onlyIdentityRequests(peer.received())) << "nothing reached the network after Stop";
 
     LoopbackPeer other;
     other.listen();

@@ -1,0 +1,44 @@
+// QNL_SurfaceInputParser: cuts the byte stream from the surface into whole
+// MIDI messages.
+//
+// Bytes go in as they arrive, in chunks of any size (Append), and whole
+// messages come out one at a time (Next); a message split across chunks
+// comes out once its last byte is in. Channel messages may use running
+// status. The input may be corrupt: a data byte without a status, an end
+// byte without a start, and a message cut short by another status byte are
+// dropped; a system-exclusive message that has no end byte within
+// kMaxSysexLength bytes is dropped as far as it was read, so the parser never
+// waits on it. Real-time and other bare system bytes carry nothing to decode
+// and are consumed. Parsing takes no allocation.
+//
+// The I/O processor embeds one. One thread.
+#pragma once
+
+#include "driver/core/SurfaceFraming.h"
+#include "ipc/CCircularBuffer.h"
+
+#include <cstdint>
+#include <span>
+
+// Data bytes that follow a status byte (other than F0 and F7).
+std::uint32_t MIDIDataBytesAfter(std::uint8_t status);
+
+class QNL_SurfaceInputParser {
+public:
+    // Appends as much of `bytes` as there is room for; answers the count
+    // taken. There is always room once the complete messages are taken out.
+    std::uint32_t Append(std::span<const std::uint8_t> bytes);
+    // Copies the next whole message to `out` and answers its length; 0 when
+    // none is complete yet.
+    std::uint32_t Next(std::span<std::uint8_t, kMaxSysexLength> out);
+    // Forgets the partial input and the running status (the link went down).
+    void Reset();
+
+private:
+    static constexpr std::uint8_t kNoRunningStatus = 0xFF;
+
+    void Consume(std::uint32_t count);
+
+    CCircularBuffer ring_;
+    std::uint8_t runningStatus_ = kNoRunningStatus;
+};

@@ -1,0 +1,114 @@
+#include "driver/model/QNL_DriverKeyset.h"
+
+#include "driver/actions/QNL_Driver_MIDIUnampper.h"
+#include "driver/core/QNL_IOProcessor.h"
+#include "driver/model/QNL_DriverControl.h"
+#include "driver/model/QNL_DriverLayer.h"
+#include "ipc/ArchiveKeys.h"
+#include "platform/plist/FourCharCode.h"
+#include "platform/plist/Plist.h"
+
+namespace {
+
+constexpr std::uint32_t kHUIHostSignature = platform::fourCC("PTul");
+
+} // namespace
+
+QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model) : QNL_DriverKeyset(model, "Default", kNoApplication, {})
+{
+}
+
+QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model, std::string name, std::uint32_t signature,
+                                   std::string bundleID)
+    : unmapper_(std::make_unique<QNL_Driver_MIDIUnampper>(this)), model_(model), name_(std::move(name)),
+      signature_(signature), bundleID_(std::move(bundleID))
+{
+}
+
+QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model, const platform::PlistDictionary& archive)
+    : unmapper_(std::make_unique<QNL_Driver_MIDIUnampper>(this)), model_(model)
+{
+    namespace keys = archive_keys;
+    if (const std::string* name = ArchivedText(archive, keys::common::kName))
+        name_ = *name;
+    const std::string* signature = archive.string(keys::keyset::kSignature);
+    signature_ = signature ? platform::fourCharCodeFromString(*signature) : 0;
+    if (const std::string* bundleID = ArchivedText(archive, keys::keyset::kBundleID))
+        bundleID_ = *bundleID;
+    if (const std::string* targetID = archive.string(keys::keyset::kTargetID))
+        targetID_ = platform::fourCharCodeFromString(*targetID);
+    emulationMode_ = std::uint32_t(archive.number<std::int32_t>(keys::keyset::kEmulationMode).value_or(0));
+    // A flag tests its whole value, whatever width it was written with.
+    if (const auto connect = archive.number<std::int64_t>(keys::keyset::kConnectViaEthernet))
+        connectViaEthernet_ = *connect != 0;
+    if (const auto port = archive.number<std::int32_t>(keys::preferences::kEthernetPort))
+        ethernetPort_ = *port;
+}
+
+QNL_DriverKeyset::~QNL_DriverKeyset()
+{
+    for (auto& layer : layers_)
+        layer.reset();
+}
+
+const std::string* QNL_DriverKeyset::ArchivedText(const platform::PlistDictionary& archive, const char* key)
+{
+    const std::string* text = archive.string(key);
+    return text && text->size() <= kMaxTextBytes && text->find('\0') == std::string::npos ? text : nullptr;
+}
+
+void QNL_DriverKeyset::SetEthernetPort(int port)
+{
+    connectViaEthernet_ = port != -1;
+    if (port != -1)
+        ethernetPort_ = port;
+}
+
+void QNL_DriverKeyset::SetSelectedLayerIndex(unsigned layer)
+{
+    if (layer >= kLayerCount)
+        return;
+    selectedLayer_ = layer;
+    Activate();
+}
+
+QNL_DriverLayer* QNL_DriverKeyset::LayerAt(unsigned layer) const
+{
+    return layer < kLayerCount ? layers_[layer].get() : nullptr;
+}
+
+QNL_DriverControl* QNL_DriverKeyset::ControlAt(unsigned group, unsigned control) const
+{
+    return ControlAt(selectedLayer_, group, control);
+}
+
+QNL_DriverControl* QNL_DriverKeyset::DisplayAt(unsigned group, unsigned display) const
+{
+    return DisplayAt(selectedLayer_, group, display);
+}
+
+QNL_DriverControl* QNL_DriverKeyset::ControlAt(unsigned layer, unsigned group, unsigned control) const
+{
+    QNL_DriverLayer* l = LayerAt(layer);
+    return l ? l->ControlAt(group, control) : nullptr;
+}
+
+QNL_DriverControl* QNL_DriverKeyset::DisplayAt(unsigned layer, unsigned group, unsigned display) const
+{
+    QNL_DriverLayer* l = LayerAt(layer);
+    return l ? l->DisplayAt(group, display) : nullptr;
+}
+
+void QNL_DriverKeyset::Activate()
+{
+    if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
+        processor->SetHUIMode(signature_ == kHUIHostSignature);
+}
+
+void QNL_DriverKeyset::Deactivate()
+{
+    for (unsigned i = 0; i < kLayerCount; ++i) {
+        if (QNL_DriverLayer* layer = LayerAt(i))
+            layer->Deactivate();
+    }
+}

@@ -1,0 +1,59 @@
+#include "driver/model/VYR7k_DriverKeyset.h"
+
+#include "driver/core/VYR7100Protocol.h"
+#include "driver/model/VYR7100Codec.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
+#include "ipc/ArchiveKeys.h"
+#include "platform/plist/Plist.h"
+
+#include <algorithm>
+
+namespace {
+
+// Other switches 0x20 to 0x27 select the main unit's pages 0 to 7.
+constexpr std::uint8_t kFirstPageSwitch = 0x20;
+// F0 15 25 42 p s F7: lamp of other switch p on (s = 1) or off.
+constexpr std::uint8_t kMiscSwitchLampCommand = 0x42;
+constexpr std::size_t kLampMessageLength = 7;
+
+} // namespace
+
+VYR7k_DriverKeyset::VYR7k_DriverKeyset(QNL_DriverModelData* model) : QNL_DriverKeyset(model) {}
+
+VYR7k_DriverKeyset::VYR7k_DriverKeyset(QNL_DriverModelData* model, const platform::PlistDictionary& archive)
+    : QNL_DriverKeyset(model, archive)
+{
+    // A flag tests its whole value, whatever width it was written with.
+    if (const auto reversed = archive.number<std::int64_t>(archive_keys::keyset::kReverseRBButtons))
+        rbReversed_ = *reversed != 0;
+}
+
+void VYR7k_DriverKeyset::Activate()
+{
+    QNL_DriverKeyset::Activate();
+    const VYR7kPeripheralStatus* status = VYR7kPeripheralStatus::Current();
+    if (status && status->FramoraStatus() != VYR7kPeripheralStatus::kAbsent) {
+        const std::uint32_t bank = bank_;
+        bank_ = kNoBank;
+        SetFramoraBank(bank);
+    }
+}
+
+void VYR7k_DriverKeyset::SetCurrentMainUnitPage(std::uint32_t page)
+{
+    if (page < kMainUnitPages)
+        mainUnitPage_ = page;
+}
+
+void VYR7k_DriverKeyset::CheckForExternalMainUnitPageChange(std::span<const std::uint8_t> message)
+{
+    std::optional<std::uint8_t> pageSwitch;
+    if (message.size() == 3 && std::equal(kMiscSwitchCtlrMsgHeader.begin(), kMiscSwitchCtlrMsgHeader.end(), message.begin()))
+        pageSwitch = message[2];
+    else if (message.size() == kLampMessageLength
+             && std::equal(kVYR7kSysexHeader.begin(), kVYR7kSysexHeader.end(), message.begin())
+             && message[3] == kMiscSwitchLampCommand && message[5] == 1)
+        pageSwitch = message[4];
+    if (pageSwitch && *pageSwitch >= kFirstPageSwitch && *pageSwitch < kFirstPageSwitch + kMainUnitPages)
+        SetCurrentMainUnitPage(*pageSwitch - kFirstPageSwitch);
+}
