@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -105,6 +106,11 @@ int TcpClient::Impl::connect(Ipv4Endpoint peer, double timeoutSeconds)
     fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0)
         return errno;
+    // Every write is a few whole messages that the peer waits for (a lamp, a
+    // display line): send each at once rather than holding it back until the
+    // previous one is acknowledged.
+    const int noDelay = 1;
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     phase = Phase::Connecting;
     readError = 0;
     watch = loop.watchFd(fd, [this] { onReadable(); }, [this] { onWritable(); });

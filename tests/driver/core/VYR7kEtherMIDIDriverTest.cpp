@@ -271,7 +271,7 @@ TEST_F(EtherMIDIDriverTest, HostBytesReachTheSurfaceExceptWhileAsleep)
     EXPECT_EQ(server.sendToDestination(destination, packetList({controlChange, sysex})), kMidiNoError);
     Bytes both = controlChange;
     both.insert(both.end(), sysex.begin(), sysex.end());
-    ASSERT_TRUE(tests::pumpUntil(loop(), [&] {
+    ASSERT_TRUE(pumpUntil([&] {
         peer.drain();
         return withoutIdentityRequests(peer.received()).size() >= both.size();
     }));
@@ -289,7 +289,7 @@ TEST_F(EtherMIDIDriverTest, HostBytesReachTheSurfaceExceptWhileAsleep)
     (void)platform::power::injectPowerMessage(PowerMessage::SystemHasPoweredOn);
     loop().runOnce();
     (void)server.sendToDestination(destination, packetList({sysex}));
-    ASSERT_TRUE(tests::pumpUntil(loop(), [&] {
+    ASSERT_TRUE(pumpUntil([&] {
         peer.drain();
         return withoutIdentityRequests(peer.received()).size() >= sysex.size();
     }));
