@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 inline constexpr std::uint8_t kSysexStart = 0xF0;
 inline constexpr std::uint8_t kSysexEnd = 0xF7;
@@ -59,6 +60,14 @@ struct SurfaceEvent {
     std::uint32_t axis = 0;
     friend bool operator==(const SurfaceEvent&, const SurfaceEvent&) = default;
 };
+
+// Whether msg is one three-byte channel message with the status byte
+// `status`, the only shape of unit input. Its two data bytes have the top
+// bit clear: a byte with it set is a status byte, never a code or a value.
+constexpr bool IsThreeByteMessage(std::span<const std::uint8_t> msg, std::uint8_t status)
+{
+    return msg.size() == 3 && msg[0] == status && msg[1] < 0x80 && msg[2] < 0x80;
+}
 
 // A data byte as a 7-bit signed step: bit 6 set counts as d - 128 (0x7F is
 // -1, 0x40 is -64); without bit 6 it is d.

@@ -27,7 +27,9 @@ std::optional<VYR7100IdentityReply> MessageIsVYR7100IDReply(std::span<const std:
 
 std::optional<std::int32_t> MessageIsVYR7100ShuttleReply(std::span<const std::uint8_t> msg)
 {
-    if (msg.size() != VYR_7100_ShuttleReply.size() || !startsWith(msg, std::span(VYR_7100_ShuttleReply).first(4)))
+    // The position is a data byte; a byte with the top bit set is none.
+    if (msg.size() != VYR_7100_ShuttleReply.size() || !startsWith(msg, std::span(VYR_7100_ShuttleReply).first(4))
+        || msg[4] >= 0x80)
         return std::nullopt;
     return SevenBitSigned(msg[4]);
 }

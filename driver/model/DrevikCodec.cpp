@@ -36,7 +36,7 @@ constexpr MotionCode kMotionCodes[] = {
 
 std::optional<SurfaceEvent> VYR_DrevikMsgToGroupControlAndValue(std::span<const std::uint8_t> msg)
 {
-    if (msg.size() != 3 || msg[0] != kStatusByte)
+    if (!IsThreeByteMessage(msg, kStatusByte))
         return std::nullopt;
     const std::uint8_t c = msg[1];
     const std::uint8_t d = msg[2];

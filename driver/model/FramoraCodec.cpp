@@ -105,7 +105,7 @@ std::optional<SurfaceEvent> VYR_FramoraMsgToGroupControlAndValue(std::span<const
                                                                  std::uint32_t actionBank, std::uint32_t status)
 {
     const std::uint8_t press = FramoraSwitchPressCodeForStatus(status);
-    if (msg.size() != 3 || msg[0] != FramoraStatusByteForStatus(status) || (msg[1] != press && msg[1] != press + 1))
+    if (!IsThreeByteMessage(msg, FramoraStatusByteForStatus(status)) || (msg[1] != press && msg[1] != press + 1))
         return std::nullopt;
     const std::uint8_t d = msg[2];
     for (const SwitchRun& run : kSwitchRuns) {

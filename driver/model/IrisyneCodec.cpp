@@ -105,7 +105,7 @@ std::uint8_t IrisyneStatusByteForStatus(std::uint32_t status)
 std::optional<SurfaceEvent> VYRIrisyneMsgToGroupControlValueAndAxis(std::span<const std::uint8_t> msg,
                                                                     std::uint32_t status)
 {
-    if (msg.size() != 3 || msg[0] != IrisyneStatusByteForStatus(status))
+    if (!IsThreeByteMessage(msg, IrisyneStatusByteForStatus(status)))
         return std::nullopt;
     const std::uint8_t c = msg[1];
     const std::uint8_t d = msg[2];

@@ -23,7 +23,7 @@ constexpr SwitchRun kSwitchRuns[] = {
 
 std::optional<SurfaceEvent> VYR_OstrelMsgToGroupControlAndValue(std::span<const std::uint8_t> msg)
 {
-    if (msg.size() != 3 || msg[0] != kStatusByte || (msg[1] != kPressCode && msg[1] != kReleaseCode))
+    if (!IsThreeByteMessage(msg, kStatusByte) || (msg[1] != kPressCode && msg[1] != kReleaseCode))
         return std::nullopt;
     const auto address = OstrelSwitchToGroupAndControl(msg[2]);
     if (!address)

@@ -31,8 +31,9 @@ constexpr MotionRun kMotionRuns[] = {
 };
 
 // Codes of status 0xBC, by code div 2: the group; even codes press, odd codes
-// release; the switch number is the control.
+// release; the switch number is the control, one of the row's 32.
 constexpr std::uint32_t kSwitchGroups[] = {30, 31, 32};
+constexpr std::uint8_t kSwitchesPerGroup = 32;
 
 std::optional<SurfaceEvent> decodeMotion(std::uint8_t c, std::uint8_t d)
 {
@@ -64,13 +65,13 @@ std::uint32_t definitionMessage(std::uint32_t display, std::uint8_t command, std
 
 std::optional<SurfaceEvent> VYR_SpanloMsgToGroupControlAndValue(std::span<const std::uint8_t> msg)
 {
-    if (msg.size() != 3)
+    if (IsThreeByteMessage(msg, kMotionStatus))
+        return decodeMotion(msg[1], msg[2]);
+    if (!IsThreeByteMessage(msg, kSwitchStatus))
         return std::nullopt;
     const std::uint8_t c = msg[1];
     const std::uint8_t d = msg[2];
-    if (msg[0] == kMotionStatus)
-        return decodeMotion(c, d);
-    if (msg[0] != kSwitchStatus || c / 2 >= std::size(kSwitchGroups))
+    if (c / 2 >= std::size(kSwitchGroups) || d >= kSwitchesPerGroup)
         return std::nullopt;
     return SurfaceEvent{kSwitchGroups[c / 2], d, c % 2 == 0 ? 1 : 0, 0};
 }

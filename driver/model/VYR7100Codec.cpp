@@ -135,6 +135,8 @@ constexpr InputRow kMainUnitInput[] = {
 constexpr std::uint32_t kStripsPerBank = 8;
 constexpr std::uint32_t kSwitchesPerBank = 32;
 constexpr std::uint32_t kFirstStripGroup = 16;
+// Fader touch sensors are numbered by the value byte, one per fader.
+constexpr std::uint8_t kFaderCount = 32;
 
 std::int32_t valueFor(ValueFrom rule, std::uint8_t d)
 {
@@ -159,6 +161,8 @@ std::optional<SurfaceControlAddress> controlFor(const InputRow& row, std::uint8_
     case ControlFrom::MiscSwitch:
         return MiscSwitchToGroupAndControl(d);
     case ControlFrom::ValueByte:
+        if (d >= kFaderCount)
+            return std::nullopt;
         return SurfaceControlAddress{row.group, d};
     case ControlFrom::Controller:
         return SurfaceControlAddress{row.group, c - row.firstController + row.firstControl};
@@ -170,7 +174,7 @@ std::optional<SurfaceControlAddress> controlFor(const InputRow& row, std::uint8_
 
 std::optional<SurfaceEvent> VYR7100MsgToGroupControlAndValue(std::span<const std::uint8_t> msg)
 {
-    if (msg.size() != 3 || msg[0] != kVYR7100InputStatus)
+    if (!IsThreeByteMessage(msg, kVYR7100InputStatus))
         return std::nullopt;
     const std::uint8_t c = msg[1];
     const std::uint8_t d = msg[2];

@@ -195,10 +195,11 @@ bool unitAlone(std::uint8_t placeholder, const PeripheralStatuses& statuses)
     return (placeholder == kPanelUnit ? statuses.framora : statuses.irisyne) == kAlone;
 }
 
-// The data bytes from at up to the closing F7 (or the end of msg).
+// The data bytes from at up to the closing F7, or any other byte with the
+// top bit set (which no text holds), or the end of msg.
 std::uint32_t dataBytesFrom(std::span<const std::uint8_t> msg, std::uint32_t at)
 {
-    const auto end = std::find(msg.begin() + at, msg.end(), kSysexEnd);
+    const auto end = std::find_if(msg.begin() + at, msg.end(), [](std::uint8_t b) { return b >= 0x80; });
     return std::uint32_t(end - (msg.begin() + at));
 }
 

@@ -117,7 +117,7 @@ std::uint8_t WayvernBaseEncoderIDforStatus(std::uint32_t status)
 std::optional<SurfaceEvent> VYR_WayvernMsgToGroupControlAndValue(std::span<const std::uint8_t> msg,
                                                                 std::uint32_t status)
 {
-    if (msg.size() != 3 || msg[0] != WayvernStatusByteForStatus(status))
+    if (!IsThreeByteMessage(msg, WayvernStatusByteForStatus(status)))
         return std::nullopt;
     const std::uint8_t c = msg[1];
     const std::uint8_t d = msg[2];

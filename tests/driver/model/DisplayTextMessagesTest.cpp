@@ -163,6 +163,8 @@ TEST(DisplayText, ReadsTheTextAHostWritesToADisplay)
          concat({{0xF0, 0x15, 0x25, 0x43, 0x02, 0x03}, text("xyz"), kEnd}), "0123456789", true, "01xyz56789"},
         {"counts only the bytes before F7", 0, 0, 0, 0, concat({{0xF0, 0x15, 0x25, 0x43, 0x00, 0x10}, text("ab"), kEnd}),
          "0123", true, "ab23"},
+        {"a status byte ends the text as F7 does", 0, 0, 0, 0,
+         concat({{0xF0, 0x15, 0x25, 0x43, 0x00, 0x04}, text("ab"), {0x90}, text("c"), kEnd}), "0123", true, "ab23"},
         {"a count past the line's end is cut", 0, 0, 0, 0,
          concat({{0xF0, 0x15, 0x25, 0x43, 0x26, 0x05}, text("abcde"), kEnd}), "", true,
          std::string(38, ' ') + "ab"},

@@ -111,6 +111,7 @@ TEST(DrevikDecoder, LandsEveryMessageOnItsControl)
         {"E5", {0xBE, 0x14, 0x02}, ev(25, 4, 2)},
         {"past E5", {0xBE, 0x15, 0x01}, kRejected},
         {"code 0x05", {0xBE, 0x05, 0x01}, kRejected},
+        {"a status byte is no step", {0xBE, 0x02, 0x85}, kRejected},
         {"other channel", {0xBD, 0x00, 0x00}, kRejected},
         {"too short", {0xBE, 0x00}, kRejected},
     };
@@ -158,6 +159,9 @@ TEST(SpanloDecoder, LandsEveryMessageOnItsControl)
         {"LCD button 32 pressed", {0xBC, 0x04, 0x1F}, ev(32, 31, 1)},
         {"LCD button 1 released", {0xBC, 0x05, 0x00}, ev(32, 0, 0)},
         {"code 6 is not the unit's", {0xBC, 0x06, 0x00}, kRejected},
+        {"no switch 33 on a row", {0xBC, 0x00, 0x20}, kRejected},
+        {"a status byte is no switch number", {0xBC, 0x04, 0x80}, kRejected},
+        {"a status byte is no code", {0xBB, 0xC0, 0x01}, kRejected},
         {"other status", {0xBD, 0x00, 0x00}, kRejected},
         {"too short", {0xBB, 0x00}, kRejected},
     };

@@ -55,6 +55,9 @@ TEST(VYR7100Codec, DecodesMainUnitInput)
         {"controller 0x67", {0xBF, 0x67, 0x01}, std::nullopt},
         {"channel 1", {0xB0, 0x60, 0x01}, std::nullopt},
         {"four bytes", {0xBF, 0x60, 0x01, 0x00}, std::nullopt},
+        {"no fader 33 to touch", {0xBF, 0x10, 0x20}, std::nullopt},
+        {"a status byte is no value", {0xBF, 0x65, 0x81}, std::nullopt},
+        {"a status byte is no controller", {0xBF, 0xE0, 0x01}, std::nullopt},
         {"two bytes", {0xBF, 0x60}, std::nullopt},
         {"empty", {}, std::nullopt},
     };
