@@ -267,6 +267,53 @@ def assistant_dispatch_seeds():
     write("assistant-dispatch", "unknown-id", bytes([RAW_ID]) + b"QNop" + element)
 
 
+# Surface decoders: byte 0 the statuses (colour-grading unit bits 0-1, panel
+# 2-3, trackball unit 4-6), bytes 1-3 the panel, parameter and action banks,
+# byte 4 a display group, byte 5 a display; then one message.
+
+def statuses(irisyne=0, framora=0, wayvern=0):
+    return irisyne | framora << 2 | wayvern << 4
+
+
+def surface(name, message, status=0, banks=(0, 0, 0), display=(0, 0)):
+    write("surface-decoders", name, bytes([status, *banks, *display]) + bytes(message))
+
+
+def surface_seeds():
+    surface("main-strip-press", [0xBF, 0x00, 0x23])
+    surface("main-fader", [0xBF, 0x30, 0x40])
+    surface("main-jog", [0xBF, 0x65, 0x7F])
+    surface("colour-unit-trackball-alone", [0x80, 0x14, 0x7E], statuses(irisyne=1))
+    surface("trackball-unit-ring", [0xB5, 0x0E, 0x02], statuses(wayvern=2))
+    surface("trackball-unit-behind-colour-unit", [0x80, 0x26, 0x7E], statuses(irisyne=1, wayvern=3))
+    surface("joystick-unit-switch", [0xBE, 0x01, 0x09])
+    surface("track-arm-switch", [0xB8, 0x40, 0x41])
+    surface("lcd-button-rows-joystick", [0xBB, 0x35, 0x7F])
+    surface("lcd-button-rows-switch", [0xBC, 0x00, 0x00])
+    # A panel switch under banks past their ranges: no control may come of it.
+    surface("panel-switch-far-banks", [0xB7, 0x40, 0x04], statuses(framora=2), banks=(12, 9, 7))
+    surface("identity-reply", [0xF0, 0x15, 0x25, 0x03, 1, 20, 0, 0, 0, 0, 0xF7])
+    surface("shuttle-reply", [0xF0, 0x15, 0x25, 0x0F, 0x7E, 0xF7])
+    surface("ring-colour-from-host", [0xF0, 0x15, 0x28, 0x03, 0x0E, 0x00, 0xF7], statuses(irisyne=1))
+    surface("brightness-from-host", [0xF0, 0x15, 0x25, 0x55, 0x04, 0x02, 0x50, 0xF7], statuses(irisyne=2))
+    surface("lcd-text-from-host", [0xF0, 0x15, 0x25, 0x43, 0x40, 0x05] + list(b"Hello") + [0xF7])
+    surface("panel-text-from-host", [0xF0, 0x15, 0x27, 0x01, 0x28, 0x01, ord("x"), 0xF7], statuses(framora=1),
+            display=(0, 7))
+
+
+# Surface events to host records (QNL_MIDIMessage): the event's bytes.
+
+def midi_message_seeds():
+    write("midi-message", "note-on", bytes([0x90, 0x3C, 0x7F]))
+    # A real-time byte inside a channel message: F8 first, then the whole
+    # 90 3C 7F.
+    write("midi-message", "real-time-inside-note", bytes([0x90, 0x3C, 0xF8, 0x7F]))
+    write("midi-message", "running-status", bytes([0xB0, 0x10, 0x01, 0x10, 0x7F, 0xFE, 0x11]))
+    write("midi-message", "cut-short", bytes([0x90, 0x3C, 0x80, 0x3C]))
+    write("midi-message", "system-common", bytes([0xF2, 0x01, 0x02, 0xF1, 0x05, 0xF6]))
+    write("midi-message", "sysex", bytes([0xF0, 0x15, 0x25, 0x03, 0x01, 0x14, 0xF7]))
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -276,6 +323,8 @@ def main():
     keyset_archive_seeds()
     editor_message_seeds()
     assistant_dispatch_seeds()
+    surface_seeds()
+    midi_message_seeds()
 
 
 if __name__ == "__main__":
