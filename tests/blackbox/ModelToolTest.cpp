@@ -31,6 +31,21 @@ ToolRun runTool(std::vector<std::string> args)
 
 std::string path(const std::string& name) { return tests::TestEnvironment::root() + "/" + name; }
 
+// A new default model archive, written by the tool and read back.
+platform::Expected<platform::Plist> newModelArchive(const std::string& name)
+{
+    EXPECT_EQ(runTool({ "new", path(name) }).exitCode, 0);
+    return platform::plist::readFile(path(name));
+}
+
+// A control's or display's dictionary in the first layer of a keyset archive.
+platform::PlistDictionary& firstLayerCell(platform::Plist& keyset, const char* key, std::size_t group,
+                                          std::size_t index)
+{
+    platform::PlistDictionary& layer = *(*keyset.asDictionary()->array("QNLLayers"))[0].asDictionary();
+    return *(*(*layer.array(key))[group].asArray())[index].asDictionary();
+}
+
 TEST(ModelTool, NewModelRoundTripsByteIdenticalAndDumps)
 {
     ASSERT_EQ(runTool({ "new", path("model.plist") }).exitCode, 0);
@@ -54,13 +69,11 @@ TEST(ModelTool, DumpShowsActionsAndDisplayPreviews)
 {
     using platform::Plist;
     using platform::PlistDictionary;
-    ASSERT_EQ(runTool({ "new", path("actions.plist") }).exitCode, 0);
-    auto file = platform::plist::readFile(path("actions.plist"));
+    auto file = newModelArchive("actions.plist");
     ASSERT_TRUE(file);
-    PlistDictionary& layer = *(*(*file->asDictionary()->array("QNLKeysets"))[0].asDictionary()->array("QNLLayers"))[0]
-                                  .asDictionary();
+    Plist& keyset = (*file->asDictionary()->array("QNLKeysets"))[0];
     auto cell = [&](const char* key, std::size_t group, std::size_t index) -> PlistDictionary& {
-        return *(*(*layer.array(key))[group].asArray())[index].asDictionary();
+        return firstLayerCell(keyset, key, group, index);
     };
     using tests::dictionaryOf;
     cell("QNLGroups", 0, 0).set("QNLAction", dictionaryOf({ { "QNLActnType", Plist::integer(0x105) },
@@ -102,19 +115,15 @@ TEST(ModelTool, PreviewsShowTheNamesOfTheKeysetPrinted)
 {
     using platform::Plist;
     using platform::PlistDictionary;
-    ASSERT_EQ(runTool({ "new", path("two.plist") }).exitCode, 0);
-    auto file = platform::plist::readFile(path("two.plist"));
+    auto file = newModelArchive("two.plist");
     ASSERT_TRUE(file);
     platform::PlistArray& keysets = *file->asDictionary()->array("QNLKeysets");
     keysets.push_back(keysets[0]);
     const char* const names[] = { "Gain", "Trim" };
     for (std::size_t k = 0; k < 2; ++k) {
-        PlistDictionary& layer = *(*keysets[k].asDictionary()->array("QNLLayers"))[0].asDictionary();
-        auto cell = [&](const char* key, std::size_t group, std::size_t index) -> PlistDictionary& {
-            return *(*(*layer.array(key))[group].asArray())[index].asDictionary();
-        };
-        cell("QNLGroups", 4, 0).set("QNLUName", Plist::string(names[k]));
-        cell("QNLDisplays", 0, 1).set("QNLAction", tests::dictionaryOf({ { "QNLActnType", Plist::integer(0x100002) } }));
+        firstLayerCell(keysets[k], "QNLGroups", 4, 0).set("QNLUName", Plist::string(names[k]));
+        firstLayerCell(keysets[k], "QNLDisplays", 0, 1)
+            .set("QNLAction", tests::dictionaryOf({ { "QNLActnType", Plist::integer(0x100002) } }));
     }
     ASSERT_TRUE(platform::plist::writeFileAtomic(path("two.plist"), *file));
     ASSERT_TRUE(platform::plist::writeFileAtomic(path("Trim.v7Yz"), keysets[1]));
