@@ -1,15 +1,18 @@
 // Reading and writing property lists.
 //
 // Input may be hostile: size (1 GiB, binary 256 MiB), nesting depth (64) and
-// the number of values (16 million) are checked before the parser sees the
-// input, entity and DOCTYPE-internal
-// declarations are refused, binary reference cycles and explosive sharing
-// are refused, and malformed input gives an error, never a crash.
+// the number of values (16 million) are capped, the values counted before
+// anything is built; XML is read by PlistXmlReader.h, strictly, and binary
+// by libplist behind PlistInputGuard.h, which refuses reference cycles and
+// explosive sharing. Malformed input gives an error, never a crash.
 //
 // The XML writer writes the standard header and DOCTYPE, tabs for
 // indentation, <real> for reals even when integral, <true/> and <false/>,
-// base64 <data>, escapes &, < and >, and keeps dictionary keys in insertion
-// order; XML that it wrote reads and writes back byte-identical.
+// base64 <data>, escapes &, < and > (and a carriage return as a character
+// reference), leaves out what XML 1.0 cannot hold (control characters but
+// tab, newline and carriage return, U+FFFE, U+FFFF, bytes that are no
+// UTF-8), and keeps dictionary keys in insertion order; XML that it wrote
+// reads and writes back byte-identical.
 #pragma once
 
 #include "platform/base/Expected.h"

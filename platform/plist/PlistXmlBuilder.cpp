@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace platform::plist {
 
@@ -120,6 +122,12 @@ std::optional<std::string> parseReal(std::string_view text, double& out)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (text.empty() || end != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return std::string("is not a number");
+    if (ec == std::errc::result_out_of_range) {
+        // Too large reads as infinity, too small as zero, as C's strtod does.
+        const std::size_t e = text.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        out = std::copysign(tiny ? 0.0 : std::numeric_limits<double>::infinity(), text.front() == '-' ? -1.0 : 1.0);
+    }
     return std::nullopt;
 }
 

@@ -156,6 +156,39 @@ TEST(PlistXml, CharactersXmlCannotHoldAreLeftOutAndRoundTripsAreStable)
     }
 }
 
+// Forms other writers use that read as they mean.
+TEST(PlistXml, FormsOfOtherWritersRead)
+{
+    const struct {
+        const char* element;
+        Plist value;
+    } cases[] = {
+        { "<integer>0x1F</integer>", Plist::integer(31) },
+        { "<integer> -0x10 </integer>", Plist::integer(-16) },
+        { "<real>+1.5</real>", Plist::real(1.5) },
+        { "<real>-infinity</real>", Plist::real(-std::numeric_limits<double>::infinity()) },
+        { "<real>1e400</real>", Plist::real(std::numeric_limits<double>::infinity()) },
+        { "<real>-1e-400</real>", Plist::real(-0.0) },
+        { "<date>2001-01-01T00:00:01.25Z</date>", Plist::date(1.25) },
+        { "<date>1970-01-01T00:00:00Z</date>", Plist::date(-978307200) },
+        { "<data>\n\tYW Jj\n\tZA==\n</data>", Plist::data({ 'a', 'b', 'c', 'd' }) },
+        { "<data>YWJjZA</data>", Plist::data({ 'a', 'b', 'c', 'd' }) },
+        { "<string/>", Plist::string("") },
+        { "<string>a<![CDATA[<b>]]>c&#x263A;</string>", Plist::string("a<b>c\xE2\x98\xBA") },
+        { "<true></true>", Plist::boolean(true) },
+    };
+    for (const auto& c : cases) {
+        const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                 "<plist version=\"1.0\">"
+            + std::string(c.element) + "</plist>\n";
+        const auto read = platform::plist::parse(text);
+        ASSERT_TRUE(read) << c.element << ": " << read.error();
+        EXPECT_EQ(*read, c.value) << c.element;
+    }
+}
+
 // Where other readers guess, ours refuses, naming the element and where it
 // starts; the document is never read in part.
 TEST(PlistXml, StrictCasesAreRefusedWithTheElementAndItsOffset)
