@@ -265,7 +265,9 @@ Expected<Plist> readFile(const std::string& path)
         ::close(fd);
         return Error { path + ": property list larger than 1 GiB" };
     }
-    std::string buffer(static_cast<std::size_t>(st.st_size), '\0');
+    std::string buffer;
+    buffer.reserve(static_cast<std::size_t>(st.st_size) + 1); // the XML reader's one byte more
+    buffer.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
@@ -277,7 +279,9 @@ Expected<Plist> readFile(const std::string& path)
     }
     ::close(fd);
     buffer.resize(done); // the file may have shrunk meanwhile
-    auto result = parse(std::string_view(buffer));
+    // XML is read where it lies, which saves copying a large file.
+    auto result = buffer.empty() || std::string_view(buffer).starts_with(kBinaryMagic) ? parse(std::string_view(buffer))
+                                                                                        : readXmlInPlace(buffer);
     if (!result)
         return Error { path + ": " + result.error() };
     return result;

@@ -1,5 +1,5 @@
-// The XML parser is pugixml, parsing a copy of the text in place (its
-// strings point into that copy) into its compact tree, which is walked once
+// The XML parser is pugixml, parsing the text in place (its strings point
+// into it) into its compact tree, which is walked once
 // into the value. That is faster than a streaming parser calling back for
 // every event, and its tree with our value stays below pugixml's own peak
 // with its default options. pugixml expands no entities of the document's
@@ -132,28 +132,32 @@ private:
 
 } // namespace
 
-Expected<Plist> readXml(std::string_view text)
+Expected<Plist> readXmlInPlace(std::string& text)
 {
     if (const auto at = pastTheValueCap(text)) {
         return Error { "XML property list refused: it holds more than " + std::to_string(kMaxValues / 1000000)
                        + " million values (at byte " + std::to_string(*at) + ")" };
     }
-    // pugixml parses in place, so it gets a copy that the document owns.
-    // The copy ends in a NUL, where pugixml would otherwise put one in place
-    // of the last character of the text.
-    auto* copy = static_cast<char*>(pugi::get_memory_allocation_function()(text.size() + 1));
-    if (!copy)
-        return Error { "XML property list: out of memory" };
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
+    // The text ends in a NUL of its own, where pugixml would otherwise put
+    // one in place of its last character.
+    const std::size_t size = text.size();
+    text.push_back('\0');
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer_inplace_own(copy, text.size() + 1, kParseOptions);
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(text.data(), text.size(), kParseOptions);
     PlistXmlBuilder builder;
     if (!parsed)
         (void)builder.fail(parsed.description(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
     else
-        (void)TreeWalker(builder, Offsets(copy, text.size())).children(document);
+        (void)TreeWalker(builder, Offsets(text.data(), size)).children(document);
     return builder.take();
+}
+
+Expected<Plist> readXml(std::string_view text)
+{
+    std::string copy;
+    copy.reserve(text.size() + 1);
+    copy.assign(text);
+    return readXmlInPlace(copy);
 }
 
 } // namespace platform::plist

@@ -21,10 +21,14 @@
 #include "platform/base/Expected.h"
 #include "platform/plist/Plist.h"
 
+#include <string>
 #include <string_view>
 
 namespace platform::plist {
 
 Expected<Plist> readXml(std::string_view text);
+// The same on text the caller gives up: it is parsed where it lies (and
+// left changed), which saves a copy. Reserve one byte beyond its size.
+Expected<Plist> readXmlInPlace(std::string& text);
 
 } // namespace platform::plist
