@@ -314,6 +314,60 @@ def midi_message_seeds():
     write("midi-message", "sysex", bytes([0xF0, 0x15, 0x25, 0x03, 0x01, 0x14, 0xF7]))
 
 
+# The surface's byte stream: pairs of a chunk length (byte + 1) and the
+# chunk (SurfaceInputFuzz.cpp).
+
+def chunks(*parts):
+    return b"".join(bytes([len(p) - 1]) + p for p in parts)
+
+
+def surface_input_seeds():
+    press = b"\xBF\x00\x23"
+    identity = b"\xF0\x15\x25\x03\x01\x00\x00\x00\x00\x00\xF7"
+    write("surface-input", "press", chunks(press))
+    write("surface-input", "running-status", chunks(b"\xB0\x10\x05\x11\x06"))
+    write("surface-input", "split", chunks(b"\xB0\x10", b"\x05", identity[:4], identity[4:]))
+    write("surface-input", "endless-sysex", chunks(b"\xF0" + b"\x11" * 100, press))
+    write("surface-input", "sysex-cut-by-status", chunks(b"\xF0\x15\x25\xBF\x00\x23"))
+    write("surface-input", "stray-end-and-clock", chunks(b"\xF7\xF8\x05\xB0\x10\x05\xF8"))
+
+
+# The driver's port callback: byte 0 picks the message id
+# (DriverMessagesFuzz.cpp's table; past its end the next four bytes are the
+# id).
+
+(MPCN, MPDC, QCTL, CHEK, CHEL, RQCC, CNCT, INAC, IDAC, CHLA, CHCO, COFC, CHBR, CHJS, CHJY, CHUN, QADK, QUPK, QDLK,
+ QMDF, RVRB, APEP, RSOC, QCBK, QCPB, QCAB, CRCG, UPCG, RFCG, DLCG, QPSC, QDAT, QFSC, QFTC, QSLG) = range(35)
+
+
+def path(**more):
+    return dict({"QNLKeysetIndex": 0, "QNLLayerIndex": 0, "QNLGroupID": 16, "QNLControlIndex": 11}, **more)
+
+
+def driver_message_seeds():
+    write("driver-messages", "connect", bytes([MPCN]) + b"\x45\x6B\x37\x56")
+    write("driver-messages", "connect-short", bytes([MPCN]) + b"\x45")
+    write("driver-messages", "control", bytes([QCTL]) + u32(16, 11, 0, 1))
+    write("driver-messages", "keyset", bytes([CHEK]) + u32(7))
+    write("driver-messages", "current-control", bytes([RQCC]))
+    write("driver-messages", "connected", bytes([CNCT]))
+    write("driver-messages", "latch", bytes([CHLA]) + plistlib.dumps(path(QNLLatch=1)))
+    write("driver-messages", "user-name", bytes([CHUN]) + plistlib.dumps(path(QNLUName="Play")))
+    write("driver-messages", "action", bytes([INAC]) + plistlib.dumps(path(QNActionObject={"QNLActnType": 0x102})))
+    write("driver-messages", "add-keyset", bytes([QADK]) + plistlib.dumps({"QNLKeysetIndex": 1, "QNLName": "Cut",
+                                                                           "QNLSig": "????", "QNLAppBID": "org.example.cut"}))
+    write("driver-messages", "delete-keyset", bytes([QDLK]) + plistlib.dumps({"QNLKeysetIndex": 0}))
+    write("driver-messages", "app-port", bytes([APEP]) + plistlib.dumps({"QNLKeysetIndex": 0, "QNLPropVal": 4000}))
+    write("driver-messages", "reset-socket", bytes([RSOC]) + b"127.0.0.1\x00" + u32(9))
+    write("driver-messages", "bank", bytes([QCBK]) + u32(3))
+    write("driver-messages", "group-huge-count", bytes([CRCG]) + u32(0x7FFFFFFF, 0, 1))
+    write("driver-messages", "statuses", bytes([QPSC]) + u32(0, 2, 0))
+    write("driver-messages", "server-data", bytes([QDAT]) + u32(0x41424344, 6) + b"\x90\x3C\x40\xB0\x10\x05")
+    write("driver-messages", "server-data-wrapped", bytes([QDAT]) + u32(0x41424344, 0xFFFFFFFF) + b"\xB0")
+    write("driver-messages", "clip-name-unterminated", bytes([QFSC]) + b"Clip 1")
+    write("driver-messages", "raw-id", bytes([255]) + b"QGlM")
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -325,6 +379,8 @@ def main():
     assistant_dispatch_seeds()
     surface_seeds()
     midi_message_seeds()
+    surface_input_seeds()
+    driver_message_seeds()
 
 
 if __name__ == "__main__":

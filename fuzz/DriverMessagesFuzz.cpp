@@ -1,0 +1,80 @@
+// The driver's port callback, as the editor's, the assistant's and client
+// applications' messages reach it, with a model of one keyset. Byte 0 picks
+// the message id from the table below (past its end: the next four bytes
+// are the id itself); the rest is the payload.
+//
+// Rules: only RqCC and Cnct reply, with their records' sizes; the selected
+// keyset index always names a keyset, or is 0 without keysets.
+#include "driver/core/QNL_Messenger.h"
+#include "driver/core/VYR7kIOProcessor.h"
+#include "driver/model/QNL_DriverModelData.h"
+#include "fuzz/support/FuzzCheck.h"
+#include "ipc/MessagePortProtocol.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The order is the choice byte's meaning.
+const MessageID kIds[] = {
+    MessageID::MPCn, MessageID::MPDc, MessageID::QCtl, MessageID::ChEK, MessageID::ChEL, MessageID::RqCC,
+    MessageID::Cnct, MessageID::InAc, MessageID::IDAc, MessageID::ChLa, MessageID::ChCo, MessageID::COfC,
+    MessageID::ChBr, MessageID::ChJS, MessageID::ChJy, MessageID::ChUN, MessageID::QAdK, MessageID::QUpK,
+    MessageID::QDlK, MessageID::QMdF, MessageID::RvRB, MessageID::ApEP, MessageID::RSoc, MessageID::QCBk,
+    MessageID::QCPB, MessageID::QCAB, MessageID::CrCG, MessageID::UpCG, MessageID::RfCG, MessageID::DlCG,
+    MessageID::QPSC, MessageID::QDat, MessageID::QFSC, MessageID::QFTC, MessageID::QSLg,
+};
+
+// The I/O processor in folders of its own, without a desktop or a surface.
+struct Driver {
+    Driver()
+    {
+        char pattern[] = "/tmp/v7f-XXXXXX";
+        if (mkdtemp(pattern))
+            folder = pattern;
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        setenv("VYR7K_DESKTOP", "none", 1);
+        processor = std::make_unique<VYR7kIOProcessor>();
+    }
+    ~Driver()
+    {
+        processor.reset();
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+
+    std::string folder;
+    std::unique_ptr<VYR7kIOProcessor> processor;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Driver driver;
+    fuzz::InputCursor input(data, size);
+    const std::size_t choice = input.takeByte();
+    std::uint32_t id = 0;
+    if (choice < std::size(kIds)) {
+        id = static_cast<std::uint32_t>(kIds[choice]);
+    } else {
+        for (std::uint8_t byte : input.take(4))
+            id = (id << 8) | byte;
+    }
+    const auto reply = driver.processor->Messenger()->MessageCallback(id, input.rest());
+    if (id == static_cast<std::uint32_t>(MessageID::RqCC))
+        FUZZ_CHECK(reply && reply->size() == 16);
+    else if (id == static_cast<std::uint32_t>(MessageID::Cnct))
+        FUZZ_CHECK(reply && reply->size() == 4);
+    else
+        FUZZ_CHECK(!reply);
+    const QNL_DriverModelData& model = *driver.processor->Model();
+    FUZZ_CHECK(model.NumKeysets() == 0 ? model.SelectedKeysetIndex() == 0
+                                       : model.SelectedKeysetIndex() < model.NumKeysets());
+    return 0;
+}
