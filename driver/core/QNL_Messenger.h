@@ -77,10 +77,11 @@ public:
     QNL_RequestResult RequestPositionOfElementWithID(std::uint32_t element, platform::Point& point);
     QNL_RequestResult RequestParentPositionOfElementWithID(std::uint32_t element, platform::Point& point);
 
-protected:
-    // Dispatches one incoming message; answers the reply, if any.
+    // Dispatches one incoming message, as the port delivers it; answers the
+    // reply, if any.
     virtual std::optional<platform::MessageBytes> MessageCallback(std::uint32_t id, std::span<const std::uint8_t> data);
 
+protected:
     QNL_IOProcessor* Processor() const { return processor_; }
 
 private:

@@ -15,8 +15,9 @@ class VYR7kMessenger final : public QNL_Messenger {
 public:
     VYR7kMessenger(QNL_IOProcessor* processor, std::string_view localName, std::string_view assistantName);
 
-private:
     std::optional<platform::MessageBytes> MessageCallback(std::uint32_t id, std::span<const std::uint8_t> data) override;
+
+private:
     void HandleResetSocketMessage(std::span<const std::uint8_t> data);
     void HandleKeysetPropertyMessage(MessageID id, std::span<const std::uint8_t> data);
 
