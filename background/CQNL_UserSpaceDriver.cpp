@@ -48,6 +48,22 @@ std::optional<std::string> elementIdentifierOf(std::span<const std::uint8_t> dat
     return ElementIdentifier(number.value());
 }
 
+// The reply to an element request: `read` looks the element up, `reply`
+// serialises what it found; nothing when the payload holds no element number
+// or the lookup fails.
+template <class Read, class Serialize>
+std::optional<std::vector<std::uint8_t>> answerForElement(std::span<const std::uint8_t> data, Read read,
+                                                          Serialize reply)
+{
+    auto identifier = elementIdentifierOf(data);
+    if (!identifier)
+        return std::nullopt;
+    auto found = read(*identifier);
+    if (!found)
+        return std::nullopt;
+    return reply(*found);
+}
+
 std::string readVideoEditorBundleID()
 {
     auto value = platform::Preferences::copyValue(QNL_VideoEditorBundleIDKey, QNL_EditorPreferencesDomain);
@@ -208,29 +224,23 @@ CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::targetWindow(std::span<const s
 
 CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::elementValue(std::span<const std::uint8_t> data)
 {
-    auto identifier = elementIdentifierOf(data);
-    auto value = identifier ? elements_->GetValueOfElementWithID(*identifier) : std::nullopt;
-    if (!value)
-        return std::nullopt;
-    return serialized(SOneIntSpec(*value));
+    return answerForElement(
+        data, [this](const std::string& identifier) { return elements_->GetValueOfElementWithID(identifier); },
+        [](std::uint32_t value) { return serialized(SOneIntSpec(value)); });
 }
 
 CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::elementPosition(std::span<const std::uint8_t> data)
 {
-    auto identifier = elementIdentifierOf(data);
-    auto position = identifier ? elements_->GetPositionOfElementWithID(*identifier) : std::nullopt;
-    if (!position)
-        return std::nullopt;
-    return pointReply(*position);
+    return answerForElement(
+        data, [this](const std::string& identifier) { return elements_->GetPositionOfElementWithID(identifier); },
+        pointReply);
 }
 
 CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::parentPosition(std::span<const std::uint8_t> data)
 {
-    auto identifier = elementIdentifierOf(data);
-    auto position = identifier ? elements_->GetParentPositionOfElementWithID(*identifier) : std::nullopt;
-    if (!position)
-        return std::nullopt;
-    return pointReply(*position);
+    return answerForElement(
+        data, [this](const std::string& identifier) { return elements_->GetParentPositionOfElementWithID(identifier); },
+        pointReply);
 }
 
 CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::pressElement(std::span<const std::uint8_t> data)
