@@ -470,14 +470,6 @@ struct LocalConnection::Impl {
             }
         }
     }
-
-    // After a blocking read took its frame: the rest goes to the loop's
-    // callbacks later.
-    void afterBlockingTake()
-    {
-        if (reader.hasFrame())
-            armDeferred();
-    }
 };
 
 LocalConnection::LocalConnection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -621,12 +613,10 @@ LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std:
 
 LocalConnection::IoStatus LocalConnection::readFrameBefore(std::vector<std::uint8_t>& frame, double deadline)
 {
-    Impl& d = *impl_;
-    IoStatus status = d.awaitFrame(deadline);
-    if (status == IoStatus::Ok) {
-        frame = *d.reader.next();
-        d.afterBlockingTake();
-    }
+    std::span<const std::uint8_t> inPlace;
+    IoStatus status = readFrameInPlaceBefore(inPlace, deadline);
+    if (status == IoStatus::Ok)
+        frame.assign(inPlace.begin(), inPlace.end()); // into the caller's room, reused
     return status;
 }
 
@@ -636,7 +626,8 @@ LocalConnection::IoStatus LocalConnection::readFrameInPlaceBefore(std::span<cons
     IoStatus status = d.awaitFrame(deadline);
     if (status == IoStatus::Ok) {
         frame = *d.reader.nextInPlace();
-        d.afterBlockingTake();
+        if (d.reader.hasFrame())
+            d.armDeferred(); // the rest goes to the loop's callbacks later
     }
     return status;
 }

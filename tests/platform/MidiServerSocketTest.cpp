@@ -38,6 +38,17 @@ struct RawClient {
     }
 };
 
+// A device of no driver with one source in the setup; its source.
+MidiEndpointRef addSource()
+{
+    MidiDeviceRef device;
+    MidiEntityRef entity;
+    if (deviceCreate(nullptr, "Dev", "M", "Dev", device) != kMidiNoError
+        || deviceAddEntity(device, "E", false, 1, 0, entity) != kMidiNoError || setupAddDevice(device) != kMidiNoError)
+        return 0;
+    return entityGetSource(entity, 0);
+}
+
 class BrokenDriver : public MidiDriver {
 public:
     BrokenDriver() : MidiDriver("5A5A5A5A-0000-4000-8000-000000000001") {}
@@ -107,12 +118,8 @@ TEST(MidiServerSocket, ClientThatDoesNotReadLosesDataInsteadOfGrowingTheServer)
     MidiServer server;
     auto socket = MidiServerSocket::listen(server);
     ASSERT_TRUE(socket.ok()) << socket.error();
-    MidiDeviceRef device;
-    MidiEntityRef entity;
-    ASSERT_EQ(deviceCreate(nullptr, "Dev", "M", "Dev", device), kMidiNoError);
-    ASSERT_EQ(deviceAddEntity(device, "E", false, 1, 0, entity), kMidiNoError);
-    ASSERT_EQ(setupAddDevice(device), kMidiNoError);
-    MidiEndpointRef source = entityGetSource(entity, 0);
+    MidiEndpointRef source = addSource();
+    ASSERT_NE(source, 0u);
 
     auto raw = ipc::LocalConnection::connect((*socket)->path());
     ASSERT_TRUE(raw.ok());
@@ -152,12 +159,8 @@ TEST(MidiServerSocket, ConnectionsOfOneClientToSourcesAreCapped)
     MidiServer server;
     auto socket = MidiServerSocket::listen(server);
     ASSERT_TRUE(socket.ok()) << socket.error();
-    MidiDeviceRef device;
-    MidiEntityRef entity;
-    ASSERT_EQ(deviceCreate(nullptr, "Dev", "M", "Dev", device), kMidiNoError);
-    ASSERT_EQ(deviceAddEntity(device, "E", false, 1, 0, entity), kMidiNoError);
-    ASSERT_EQ(setupAddDevice(device), kMidiNoError);
-    MidiEndpointRef source = entityGetSource(entity, 0);
+    MidiEndpointRef source = addSource();
+    ASSERT_NE(source, 0u);
 
     RawClient client((*socket)->path());
     std::uint32_t nextRequest = 1;

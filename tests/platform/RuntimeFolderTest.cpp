@@ -5,6 +5,8 @@
 #include "platform/log/Log.h"
 #include "platform/runloop/RunLoop.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,8 @@
 using namespace platform;
 
 namespace {
+
+using tests::ScopedEnv;
 
 bool isPrivateFolder(const std::string& path)
 {
@@ -60,21 +64,6 @@ std::string inOwnTmp(const std::function<std::string()>& check)
 }
 
 } // namespace
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_.empty() ? unsetenv(name_) : setenv(name_, old_.c_str(), 1); }
-
-private:
-    const char* name_;
-    std::string old_;
-};
 
 TEST(RuntimeFolder, FoldersAreMadePrivateAndSubFoldersStayInside)
 {

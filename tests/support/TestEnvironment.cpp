@@ -25,6 +25,17 @@ std::string envOr(const char* name, const char* fallback)
 
 } // namespace
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)
+{
+    if (const char* old = std::getenv(name)) {
+        old_ = old;
+        wasSet_ = true;
+    }
+    value ? setenv(name, value, 1) : unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() { wasSet_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
 TestEnvironment::TestEnvironment()
 {
     char pattern[] = "/tmp/v7t-XXXXXX";

@@ -19,6 +19,21 @@ private:
     std::string root_;
 };
 
+// Sets an environment variable (or unsets it, for a null value) for the
+// lifetime of the object, then puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool wasSet_ = false;
+};
+
 // Folder of the built programs (bin/) and of the source tree.
 std::string buildDir();
 std::string binDir();
