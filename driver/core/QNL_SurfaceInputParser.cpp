@@ -7,7 +7,29 @@ namespace {
 
 bool isStatus(std::uint8_t byte) { return byte >= 0x80; }
 bool isRealTime(std::uint8_t byte) { return byte >= 0xF8; }
-bool allData(std::span<const std::uint8_t> bytes) { return std::none_of(bytes.begin(), bytes.end(), isStatus); }
+
+// The data bytes of a message, read from the start of `seen` into `out`.
+// Real-time bytes may stand anywhere, also between the bytes of a message:
+// they are passed over (and go with the message when it is taken), so the
+// message stays whole.
+struct DataBytes {
+    enum class State { Complete, Waiting, CutShort } state;
+    std::uint32_t span; // bytes of `seen` read
+};
+
+DataBytes readDataBytes(std::span<const std::uint8_t> seen, std::uint32_t need, std::uint8_t* out)
+{
+    std::uint32_t have = 0;
+    std::uint32_t at = 0;
+    for (; have < need && at < seen.size(); ++at) {
+        if (isRealTime(seen[at]))
+            continue;
+        if (isStatus(seen[at]))
+            return {DataBytes::State::CutShort, at};
+        out[have++] = seen[at];
+    }
+    return {have == need ? DataBytes::State::Complete : DataBytes::State::Waiting, at};
+}
 
 } // namespace
 
@@ -57,23 +79,24 @@ std::uint32_t QNL_SurfaceInputParser::Next(std::span<std::uint8_t, kMaxSysexLeng
         const std::span<const std::uint8_t> seen(head, got);
         const std::uint8_t first = head[0];
 
+        if (isRealTime(first)) {
+            // Nothing to decode; a running status goes on past it.
+            Consume(1);
+            continue;
+        }
         if (!isStatus(first)) {
             // The first data byte of a message in running status, or nothing.
             if (runningStatus_ == kNoRunningStatus) {
                 Consume(1);
                 continue;
             }
-            const std::uint32_t need = MIDIDataBytesAfter(runningStatus_);
-            if (got < need)
-                return 0;
-            if (!allData(seen.first(need))) {
-                Consume(1);
-                continue;
-            }
             out[0] = runningStatus_;
-            std::memcpy(out.data() + 1, head, need);
-            Consume(need);
-            return need + 1;
+            const std::uint32_t length = TakeMessage(seen, 0, MIDIDataBytesAfter(runningStatus_), out);
+            if (length == kWaiting)
+                return 0;
+            if (length == kDropped)
+                continue;
+            return length;
         }
         if (first == kSysexStart || first == kSysexEnd)
             runningStatus_ = kNoRunningStatus;
@@ -102,14 +125,35 @@ std::uint32_t QNL_SurfaceInputParser::Next(std::span<std::uint8_t, kMaxSysexLeng
             Consume(1);
             continue;
         }
-        if (got < need + 1)
+        out[0] = first;
+        const std::uint32_t length = TakeMessage(seen, 1, need, out);
+        if (length == kWaiting)
             return 0;
-        if (!allData(seen.subspan(1, need))) {
-            Consume(1);
+        if (length == kDropped)
             continue;
-        }
-        std::memcpy(out.data(), head, need + 1);
-        Consume(need + 1);
-        return need + 1;
+        return length;
     }
+}
+
+// out[0] holds the status; the `need` data bytes start at seen[from]. A
+// message cut short by another status loses its first byte (the rest is
+// looked at again); so does one that waits on a window full of real-time
+// bytes, which could not grow.
+std::uint32_t QNL_SurfaceInputParser::TakeMessage(std::span<const std::uint8_t> seen, std::uint32_t from,
+                                                  std::uint32_t need, std::span<std::uint8_t, kMaxSysexLength> out)
+{
+    const DataBytes data = readDataBytes(seen.subspan(from), need, out.data() + 1);
+    switch (data.state) {
+    case DataBytes::State::Complete:
+        Consume(from + data.span);
+        return need + 1;
+    case DataBytes::State::Waiting:
+        if (seen.size() < kMaxSysexLength)
+            return kWaiting;
+        [[fallthrough]];
+    case DataBytes::State::CutShort:
+        break;
+    }
+    Consume(1);
+    return kDropped;
 }

@@ -9,7 +9,9 @@
 // dropped; a system-exclusive message that has no end byte within
 // kMaxSysexLength bytes is dropped as far as it was read, so the parser never
 // waits on it. Real-time and other bare system bytes carry nothing to decode
-// and are consumed. Parsing takes no allocation.
+// and are consumed. Real-time bytes may stand anywhere, also inside a
+// message (90 3C F8 7F gives 90 3C 7F), and leave the running status as it
+// was. Parsing takes no allocation.
 //
 // The I/O processor embeds one. One thread.
 #pragma once
@@ -37,7 +39,13 @@ public:
 private:
     static constexpr std::uint8_t kNoRunningStatus = 0xFF;
 
+    // TakeMessage's answers other than a message's length.
+    static constexpr std::uint32_t kWaiting = 0;
+    static constexpr std::uint32_t kDropped = 0xFFFFFFFF;
+
     void Consume(std::uint32_t count);
+    std::uint32_t TakeMessage(std::span<const std::uint8_t> seen, std::uint32_t from, std::uint32_t need,
+                              std::span<std::uint8_t, kMaxSysexLength> out);
 
     CCircularBuffer ring_;
     std::uint8_t runningStatus_ = kNoRunningStatus;
