@@ -3,6 +3,7 @@
 // the language message on the driver's port, a second copy, SIGTERM.
 #include "platform/bundle/Paths.h"
 #include "platform/ipc/MessagePort.h"
+#include "platform/login/LoginItems.h"
 #include "platform/plist/FourCharCode.h"
 #include "tests/background/AssistantFixtures.h"
 #include "tests/support/ChildProcess.h"
@@ -264,8 +265,8 @@ TEST_F(Assistant, ASecondCopyRunsReducedAndSigtermEndsTheService)
                                                  std::vector<std::string> { "VYR7K_DESKTOP=fake:" + socket_ });
     EXPECT_EQ(request("QGlM", ""), "640000000C030000") << "the first keeps answering";
     EXPECT_EQ(second->waitForExit(0.5), std::nullopt) << "the second stays, reduced";
-    second->terminate();
-    EXPECT_EQ(second->waitForExit(), 0);
+    ASSERT_EQ(kill(second->pid(), SIGINT), 0);
+    EXPECT_EQ(second->waitForExit(), 0) << "SIGINT ends it as SIGTERM does";
     EXPECT_EQ(request("QElP", "7B000000"), "75000000D9000000") << "the first's port is untouched";
 
     ASSERT_EQ(kill(assistant_->pid(), SIGTERM), 0);
@@ -294,6 +295,25 @@ TEST_F(Assistant, HostilePayloadsGetNoReplyAndDoNoHarm)
     for (const auto& c : cases)
         EXPECT_EQ(request(c.id, c.payload, Expect::NoReply), "no reply") << c.id << " " << c.payload;
     EXPECT_EQ(request("QGlM", ""), "640000000C030000") << "still serving";
+}
+
+TEST(AssistantBundle, StartsAndStopsAsALoginItem)
+{
+    // A copy of the bundle beside a link to the build's libraries, so that
+    // stopping the login item stops no other test's assistant.
+    namespace fs = std::filesystem;
+    const std::string root = tests::TestEnvironment::root() + "/login";
+    fs::create_directories(root + "/bin");
+    fs::create_directory_symlink(tests::buildDir() + "/lib", root + "/lib");
+    fs::copy(bin("VYR7kBackground.app"), root + "/bin/VYR7kBackground.app", fs::copy_options::recursive);
+
+    ASSERT_TRUE(platform::login::enableBundleAt(root + "/bin/VYR7kBackground.app"));
+    EXPECT_TRUE(platform::login::isEnabled("com.quarnell.VYR7kBackground"));
+    EXPECT_TRUE(tests::waitUntil([] { return platform::RemoteMessagePort::open(kPort).ok(); }))
+        << "the login item starts the assistant now";
+    ASSERT_TRUE(platform::login::setEnabled("com.quarnell.VYR7kBackground", false));
+    EXPECT_TRUE(tests::waitUntil([] { return !platform::RemoteMessagePort::open(kPort).ok(); }))
+        << "turning it off stops the assistant, which takes its port along";
 }
 
 class AssistantOnX11 : public tests::XvfbTest {};
