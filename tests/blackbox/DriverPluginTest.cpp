@@ -7,6 +7,7 @@
 #include "platform/plist/PlistIO.h"
 #include "platform/prefs/Preferences.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DriverRig.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,14 @@ namespace {
 namespace fs = std::filesystem;
 using tests::ChildProcess;
 
-constexpr double kPatience = 20.0; // seconds; only a broken build waits this long
-constexpr const char* kDomain = "com.quarnell.vyr7100-ethernet";
-constexpr const char* kPlugin = "VYR7kEtherMidiDriver.plugin";
+using tests::bin;
+using tests::kPatience;
+constexpr const char* kDomain = tests::kEditorDomain;
+constexpr const char* kPlugin = tests::kDriverPlugin;
 constexpr const char* kPublicEntity = "VYR7k Ethernet/VYR7k";
 constexpr const char* kHostMode = " F0 15 25 02 01 01 00 00 F7";
 
-std::string bin(const char* program) { return tests::binDir() + "/" + program; }
-
 bool contains(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
-
-// Starts `argv` through the shell so that its standard error (the log
-// lines with VYR7K_LOG=stderr) arrives with its standard output.
-std::vector<std::string> mergingStandardError(std::vector<std::string> argv)
-{
-    argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
-    return argv;
-}
 
 // A line of the simulator's log that is a message: its time stamp and its
 // bytes in hex.
@@ -63,52 +55,8 @@ const std::regex& messageLine()
     return line;
 }
 
-class DriverPluginTest : public ::testing::Test {
+class DriverPluginTest : public tests::DriverRig {
 protected:
-    void SetUp() override
-    {
-        drivers = tests::TestEnvironment::root() + "/drivers-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(drivers);
-        std::error_code error;
-        fs::copy(tests::buildDir() + "/lib/" + kPlugin, drivers + "/" + kPlugin, fs::copy_options::recursive, error);
-        ASSERT_FALSE(error) << "the built plug-in bundle: " << error.message();
-    }
-
-    // The simulator on a free loopback port; its log of received messages
-    // is its standard output.
-    void startSimulator()
-    {
-        simulator = std::make_unique<ChildProcess>(std::vector<std::string> {bin("vyr7k-surface-sim"), "--port", "0"});
-        auto listening = simulator->waitForPrefix("listening ", kPatience);
-        ASSERT_TRUE(listening) << "the simulator comes up";
-        port = std::stoi(listening->substr(10));
-    }
-
-    static void writeSurfaceAddress(const std::string& address, std::int64_t surfacePort)
-    {
-        platform::PlistDictionary values;
-        values.set("QNLIPAdr", platform::Plist::string(address));
-        values.set("QNLEnetPrt", platform::Plist::integer(surfacePort));
-        ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, values));
-    }
-
-    void startServer(std::vector<std::string> environment = {})
-    {
-        environment.push_back("VYR7K_LOG=stderr");
-        server = std::make_unique<ChildProcess>(
-            mergingStandardError({bin("vyr7k-midiserver"), "--drivers", drivers}), environment);
-        ASSERT_TRUE(server->waitForLine([](const std::string& l) { return l == "ready"; }, kPatience))
-            << "the server loads the plug-in";
-    }
-
-    // The simulator, the surface address aimed at it, then the server.
-    void startLinkedServer(std::vector<std::string> environment = {})
-    {
-        ASSERT_NO_FATAL_FAILURE(startSimulator());
-        writeSurfaceAddress("127.0.0.1", port);
-        ASSERT_NO_FATAL_FAILURE(startServer(std::move(environment)));
-    }
-
     // "online" or "offline" as vyr7k-midi lists the device; "" without it.
     static std::string deviceState()
     {
@@ -138,10 +86,6 @@ protected:
         return simulator->waitForLine([](const std::string& l) { return std::regex_match(l, messageLine()); }, kPatience);
     }
 
-    std::string drivers;
-    int port = 0;
-    std::unique_ptr<ChildProcess> simulator;
-    std::unique_ptr<ChildProcess> server;
 };
 
 TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
