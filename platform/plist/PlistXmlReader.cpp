@@ -35,9 +35,9 @@ bool nameAt(std::string_view text, std::size_t at, std::string_view name)
 // A document of too many values is refused before anything is built, so
 // that it costs no more than this scan. Every start tag but <key> and
 // <plist> counts, which is never less than the values the document holds
-// (tags inside comments and CDATA count too), and so does every '=', as
-// the parser's tree holds a node for each attribute. The offset where the
-// count passes the cap, or nothing.
+// (tags inside comments and CDATA count too); so do CDATA sections and
+// every '=', as the parser's tree holds a node for each of them and for
+// each attribute. The offset where the count passes the cap, or nothing.
 std::optional<std::size_t> pastTheValueCap(std::string_view text)
 {
     std::uint64_t values = 0;
@@ -50,7 +50,8 @@ std::optional<std::size_t> pastTheValueCap(std::string_view text)
         if (i == text.size())
             break;
         const char c = text[i];
-        if (c == '/' || c == '!' || c == '?' || (c == 'k' && nameAt(text, i, "key")) || (c == 'p' && nameAt(text, i, "plist")))
+        const bool comment = c == '!' && i + 1 < text.size() && text[i + 1] == '-';
+        if (c == '/' || c == '?' || comment || (c == 'k' && nameAt(text, i, "key")) || (c == 'p' && nameAt(text, i, "plist")))
             continue;
         if (++values > kMaxValues)
             return tag;
