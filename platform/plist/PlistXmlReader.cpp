@@ -60,11 +60,12 @@ std::optional<std::size_t> pastTheValueCap(std::string_view text)
 }
 
 // Comments and processing instructions are dropped, whitespace between
-// elements too; CDATA stays apart from the text around it; entities and
+// elements too (but not the white space that is an element's only text: a
+// string or key of nothing else keeps it); CDATA stays apart from the text around it; entities and
 // character references are decoded, line ends normalised. As a fragment,
 // text outside the root element stays in the tree, for the builder to refuse.
 constexpr unsigned kParseOptions = pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata | pugi::parse_eol
-    | pugi::parse_embed_pcdata | pugi::parse_doctype | pugi::parse_fragment;
+    | pugi::parse_embed_pcdata | pugi::parse_doctype | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
 
 // Where a node starts in the text: an element at its '<', a text at its
 // first character. The tree's strings point into the copy parsed in place,

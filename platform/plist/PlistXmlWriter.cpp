@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <unordered_set>
 
 namespace platform::plist {
 
@@ -29,9 +30,11 @@ public:
 
 private:
     void tabs(int n) { out_.append(static_cast<std::size_t>(n), '\t'); }
-    void escaped(std::string_view text);
-    void element(int indent, std::string_view tag, std::string_view text);
+    // Both false when characters XML cannot hold were left out.
+    bool escaped(std::string_view text);
+    bool element(int indent, std::string_view tag, std::string_view text);
     void dictionary(const PlistDictionary& d, int indent);
+    bool entries(const PlistDictionary& d, int indent, std::unordered_set<std::string>* keysWritten);
     void array(const PlistArray& a, int indent);
     void data(const PlistData& bytes, int indent);
     void date(double seconds, int indent);
@@ -75,8 +78,9 @@ Character characterAt(std::string_view text, std::size_t i)
 // Escapes markup and leaves out what XML cannot hold, so that every
 // document written reads back as written. A carriage return is written as
 // a character reference, because a reader turns a raw one into a newline.
-void XmlWriter::escaped(std::string_view text)
+bool XmlWriter::escaped(std::string_view text)
 {
+    bool whole = true;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
@@ -100,6 +104,7 @@ void XmlWriter::escaped(std::string_view text)
                 i += length;
                 continue;
             }
+            whole = false;
         }
         out_.append(text.substr(start, i - start));
         out_.append(entity);
@@ -107,18 +112,20 @@ void XmlWriter::escaped(std::string_view text)
         start = i;
     }
     out_.append(text.substr(start));
+    return whole;
 }
 
-void XmlWriter::element(int indent, std::string_view tag, std::string_view text)
+bool XmlWriter::element(int indent, std::string_view tag, std::string_view text)
 {
     tabs(indent);
     out_ += '<';
     out_ += tag;
     out_ += '>';
-    escaped(text);
+    const bool whole = escaped(text);
     out_ += "</";
     out_ += tag;
     out_ += ">\n";
+    return whole;
 }
 
 void XmlWriter::dictionary(const PlistDictionary& d, int indent)
@@ -129,12 +136,36 @@ void XmlWriter::dictionary(const PlistDictionary& d, int indent)
         return;
     }
     out_ += "<dict>\n";
-    for (const auto& [key, v] : d) {
-        element(indent + 1, "key", key);
-        value(v, indent + 1);
+    const std::size_t entriesStart = out_.size();
+    if (!entries(d, indent, nullptr)) {
+        // A key lost characters, so it may now read as another key of the
+        // dictionary: write the entries again, keeping only the first of keys
+        // written alike, so that the document reads back as written.
+        out_.resize(entriesStart);
+        std::unordered_set<std::string> keysWritten;
+        entries(d, indent, &keysWritten);
     }
     tabs(indent);
     out_ += "</dict>\n";
+}
+
+// Without `keysWritten`, stops with false at the first key that loses
+// characters; with it, leaves out every entry whose key is written as an
+// earlier one was.
+bool XmlWriter::entries(const PlistDictionary& d, int indent, std::unordered_set<std::string>* keysWritten)
+{
+    for (const auto& [key, v] : d) {
+        const std::size_t keyStart = out_.size();
+        const bool whole = element(indent + 1, "key", key);
+        if (!keysWritten && !whole)
+            return false;
+        if (keysWritten && !keysWritten->insert(out_.substr(keyStart)).second) {
+            out_.resize(keyStart);
+            continue;
+        }
+        value(v, indent + 1);
+    }
+    return true;
 }
 
 void XmlWriter::array(const PlistArray& a, int indent)

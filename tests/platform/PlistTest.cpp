@@ -37,6 +37,7 @@ Plist everyKind()
     PlistDictionary root;
     root.set("text", Plist::string("a & b < c > d \"q\" 'a' \xC2\xA9 \xC6\x92 \xE2\x82\xAC"));
     root.set("spaces", Plist::string("  leading and trailing\n\tlines  "));
+    root.set(" \t", Plist::string("\n\t  ")); // nothing but white space
     root.set("", Plist::string(""));
     root.set("key <&>", Plist::boolean(true));
     root.set("false", Plist::boolean(false));
@@ -154,6 +155,19 @@ TEST(PlistXml, CharactersXmlCannotHoldAreLeftOutAndRoundTripsAreStable)
         EXPECT_EQ(read->asDictionary()->boolean("key " + c.readBack), true) << c.readBack;
         EXPECT_EQ(platform::plist::toXml(*read), first) << "a second round trip changes " << c.readBack;
     }
+
+    // Keys that differ only in what is left out would read as one: the
+    // first is written, and the document still reads back as written.
+    PlistDictionary d;
+    d.set("key", Plist::integer(1));
+    d.set("k\x01" "ey", Plist::integer(2));
+    d.set("other", Plist::integer(3));
+    const std::string first = platform::plist::toXml(Plist(std::move(d)));
+    const auto read = platform::plist::parse(first);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->asDictionary()->size(), 2u);
+    EXPECT_EQ(read->asDictionary()->number<int>("key"), 1);
+    EXPECT_EQ(platform::plist::toXml(*read), first);
 }
 
 // Forms other writers use that read as they mean.
