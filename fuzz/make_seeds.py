@@ -63,7 +63,9 @@ def every_kind():
     return {
         "text": "a & b < c > d \"q\" 'a' \u00a9 \u0192 \u20ac",
         "spaces": "  leading and trailing\n\tlines  ",
+        " \t": "\n\t  ",
         "": "",
+        "key <&>": True,
         "flag": True,
         "false": False,
         "integral real": 5.0,
@@ -75,6 +77,7 @@ def every_kind():
         "date": datetime.datetime(2020, 1, 2, 3, 4, 5),
         "before 2001": datetime.datetime(2000, 1, 1),
         "inner": {"zeta": -1, "empty dict": {}, "empty array": []},
+        "rows": [{"a": "a0", "b": "b0"}, {"a": "a1", "c": "c1"}, {"b": "b2"}, {"a": "a3", "b": "b3", "c": "c3"}],
     }
 
 

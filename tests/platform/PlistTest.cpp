@@ -12,7 +12,6 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -536,37 +535,6 @@ TEST(PlistValues, DocumentsOfMoreValuesThanTheCapAreRefusedBeforeParsing)
     const auto shared = platform::plist::parse(handMadeBinary({ "\x09", std::string("\xA3\0\0\0", 4) }, 1));
     ASSERT_TRUE(shared) << shared.error();
     EXPECT_EQ(shared->asArray()->size(), 3u);
-}
-
-// Seeded random damage to valid files: each result is a value or an error,
-// never a crash or an abort inside the parser.
-TEST(PlistFuzz, DamagedFilesNeverCrash)
-{
-    const std::string xml = platform::plist::toXml(everyKind());
-    plist_t root = nullptr;
-    plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
-    const std::string binary = toBinary(root);
-    const char* fragments[] = { "<dict>", "</dict>", "<array>", "</array>", "<key>", "<![CDATA[", "<!--", "&#", "<", "/>",
-        "\xff", "\x0f", "\xdf" };
-    std::mt19937 random(7);
-    for (const std::string* original : { &xml, &binary }) {
-        for (int round = 0; round < 20000; ++round) {
-            std::string damaged = *original;
-            for (int edits = 1 + int(random() % 4); edits > 0; --edits) {
-                const std::size_t at = random() % (damaged.size() + 1);
-                switch (random() % 4) {
-                case 0:
-                    if (at < damaged.size())
-                        damaged[at] = char(random());
-                    break;
-                case 1: damaged.insert(at, fragments[random() % std::size(fragments)]); break;
-                case 2: damaged.erase(at, random() % 16); break;
-                default: damaged.resize(at); break;
-                }
-            }
-            (void)platform::plist::parse(damaged);
-        }
-    }
 }
 
 TEST(PlistFile, WriteAtomicThenReadFile)
