@@ -87,8 +87,8 @@ public:
 
     bool failed() const { return failure_ != Failure::None; }
     Failure failure() const { return failure_; }
-    // True while a complete frame waits to be taken.
-    bool hasFrame() const { return checked_ > start_; }
+    // True while a complete frame waits to be taken (never once failed).
+    bool hasFrame() const { return !failed() && checked_ > start_; }
     // True while the frame under way is large and incomplete.
     bool holdsLargePartialFrame() const;
     // Bytes held that do not yet form a complete frame (or frames not taken).

@@ -298,8 +298,10 @@ struct LocalConnection::Impl {
     // pass continues in order when the callback returns.
     void pump()
     {
-        if (delivering || !loop)
+        if (delivering || !loop) {
+            updateReading(); // the outer delivery goes on when the nested pass ends
             return;
+        }
         auto token = alive;
         delivering = true;
         for (std::size_t handed = 0; loop && callbacks.onFrame && reader.hasFrame() && !backedUp(); ++handed) {

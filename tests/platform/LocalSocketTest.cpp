@@ -188,20 +188,28 @@ TEST_F(LocalSocketTest, LargeFramesGoBothWays)
     EXPECT_TRUE(back[0] == big);
 }
 
+// An oversize header closes the connection, also when it comes in one piece
+// behind a good frame.
 TEST_F(LocalSocketTest, OversizeFrameClosesTheConnection)
 {
     auto listener = listen();
-    auto client = LocalConnection::connect(path);
-    ASSERT_TRUE(client.ok()) << client.error();
     std::uint8_t header[kFrameHeaderBytes];
     encodeFrameHeader(std::uint32_t(kMaxFrameBytes + 1), header);
-    ASSERT_EQ(::write((*client)->fd(), header, sizeof header), ssize_t(sizeof header));
-    ASSERT_TRUE(tests::waitFor(loop, [&] { return closedWith >= 0; }));
-    EXPECT_EQ(closedWith, EMSGSIZE);
-    EXPECT_TRUE(received.empty());
-    // The client sees the end of the stream.
-    Bytes frame;
-    EXPECT_EQ((*client)->readFrameBefore(frame, 1e12), LocalConnection::IoStatus::Closed);
+    const Bytes oversize(header, header + kFrameHeaderBytes);
+    Bytes behindGood = frameOf({ 9 });
+    behindGood.insert(behindGood.end(), oversize.begin(), oversize.end());
+    for (const Bytes& stream : { oversize, behindGood }) {
+        closedWith = -1;
+        auto client = LocalConnection::connect(path);
+        ASSERT_TRUE(client.ok()) << client.error();
+        ASSERT_EQ(::write((*client)->fd(), stream.data(), stream.size()), ssize_t(stream.size()));
+        ASSERT_TRUE(tests::waitFor(loop, [&] { return closedWith >= 0; }));
+        EXPECT_EQ(closedWith, EMSGSIZE);
+        EXPECT_TRUE(received.empty());
+        // The client sees the end of the stream.
+        Bytes frame;
+        EXPECT_EQ((*client)->readFrameBefore(frame, 1e12), LocalConnection::IoStatus::Closed);
+    }
 }
 
 TEST_F(LocalSocketTest, PeerClosingIsReportedAfterItsLastFrames)
