@@ -141,8 +141,12 @@ TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
     ChildProcess awake({bin("vyr7k-midi"), "send", kPublicEntity, "803C00"});
     EXPECT_EQ(awake.waitForExit(kPatience), 0);
 
+    // The driver's own link commands (identity requests, host mode once the
+    // surface is identified) may come at any time meanwhile.
     auto next = simulator->waitForLine(
-        [](const std::string& l) { return std::regex_match(l, messageLine()) && !l.ends_with(" F0 15 25 03 F7"); },
+        [](const std::string& l) {
+            return std::regex_match(l, messageLine()) && !l.ends_with(" F0 15 25 03 F7") && !l.ends_with(kHostMode);
+        },
         kPatience);
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->ends_with(" 80 3C 00")) << *next << ": what was sent while asleep must not reach the surface";
