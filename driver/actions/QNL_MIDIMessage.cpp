@@ -1,5 +1,7 @@
 #include "driver/actions/QNL_MIDIMessage.h"
 
+#include "driver/core/UMIDI.h"
+
 #include <array>
 #include <cstring>
 
@@ -18,35 +20,6 @@ std::uint8_t codeIndexFor(std::uint8_t status)
         return 0x5; // single-byte system common
     default:
         return status >> 4; // channel messages by their high nibble; 0xF single byte
-    }
-}
-
-// Data bytes that follow a status byte. Status bytes that start no message
-// of their own here (F0, F4, F5, F7 inside a non-exclusive message, and the
-// real-time bytes) travel as one single-byte record.
-std::uint32_t dataLengthFor(std::uint8_t status)
-{
-    switch (status & 0xF0) {
-    case 0x80:
-    case 0x90:
-    case 0xA0:
-    case 0xB0:
-    case 0xE0:
-        return 2;
-    case 0xC0:
-    case 0xD0:
-        return 1;
-    default:
-        break;
-    }
-    switch (status) {
-    case 0xF1:
-    case 0xF3:
-        return 1;
-    case 0xF2:
-        return 2;
-    default:
-        return 0;
     }
 }
 
@@ -88,7 +61,9 @@ void forEachRecord(std::span<const std::uint8_t> bytes, Emit&& emit)
             ++i; // a data byte that belongs to no message
             continue;
         }
-        const std::uint32_t count = dataLengthFor(status);
+        // F0, F4, F5 and F7 inside a message that does not start with F0 start
+        // nothing of their own: each travels as a single-byte record.
+        const std::uint32_t count = MIDIDataBytesAfter(status);
         std::array<std::uint8_t, 2> data {};
         std::uint32_t have = 0;
         for (; have < count && i < bytes.size(); ++i) {

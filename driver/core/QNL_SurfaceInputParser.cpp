@@ -33,19 +33,6 @@ DataBytes readDataBytes(std::span<const std::uint8_t> seen, std::uint32_t need, 
 
 } // namespace
 
-std::uint32_t MIDIDataBytesAfter(std::uint8_t status)
-{
-    switch (status & 0xF0) {
-    case 0xC0:
-    case 0xD0:
-        return 1;
-    case 0xF0:
-        return status == 0xF1 || status == 0xF3 ? 1 : status == 0xF2 ? 2 : 0;
-    default:
-        return 2;
-    }
-}
-
 std::uint32_t QNL_SurfaceInputParser::Append(std::span<const std::uint8_t> bytes)
 {
     const std::uint32_t piece = std::min<std::uint32_t>(std::uint32_t(std::min<std::size_t>(bytes.size(), UINT32_MAX)),

@@ -17,13 +17,11 @@
 #pragma once
 
 #include "driver/core/SurfaceFraming.h"
+#include "driver/core/UMIDI.h"
 #include "ipc/CCircularBuffer.h"
 
 #include <cstdint>
 #include <span>
-
-// Data bytes that follow a status byte (other than F0 and F7).
-std::uint32_t MIDIDataBytesAfter(std::uint8_t status);
 
 class QNL_SurfaceInputParser {
 public:

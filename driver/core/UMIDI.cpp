@@ -28,3 +28,16 @@ std::uint32_t UMIDI::GetLengthForFlag(std::uint8_t flag)
 {
     return flag < 16 ? kLengthForCodeIndex[flag] : 0;
 }
+
+std::uint32_t MIDIDataBytesAfter(std::uint8_t status)
+{
+    switch (status & 0xF0) {
+    case 0xC0:
+    case 0xD0:
+        return 1;
+    case 0xF0:
+        return status == 0xF1 || status == 0xF3 ? 1 : status == 0xF2 ? 2 : 0;
+    default:
+        return 2;
+    }
+}

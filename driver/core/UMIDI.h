@@ -17,3 +17,8 @@ public:
     // A reader of a record stream passes the flag's low four bits.
     static std::uint32_t GetLengthForFlag(std::uint8_t flag);
 };
+
+// Data bytes that follow a status byte (other than F0 and F7): two for note
+// off and on, key pressure, control change and pitch bend, one for program
+// change, channel pressure, F1 and F3, two for F2, none for the others.
+std::uint32_t MIDIDataBytesAfter(std::uint8_t status);
