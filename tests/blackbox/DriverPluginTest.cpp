@@ -129,6 +129,9 @@ TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)
 {
     ASSERT_NO_FATAL_FAILURE(startLinkedServer());
     ASSERT_TRUE(firstMessageOfNextConnection());
+    // Identified and in host mode: from now on the driver sends only what
+    // the host sends, and keep-alive requests.
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, kPatience));
     ASSERT_TRUE(deviceBecomes("online"));
 
     ASSERT_EQ(kill(server->pid(), SIGUSR1), 0);
