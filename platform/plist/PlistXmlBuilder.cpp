@@ -25,6 +25,16 @@ constexpr std::array kElements {
     ElementName { "date", Kind::Date },
 };
 
+constexpr bool inKindOrder()
+{
+    for (std::size_t i = 0; i < kElements.size(); ++i) {
+        if (kElements[i].kind != static_cast<Kind>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(inKindOrder(), "kElements is indexed by Kind");
+
 // Runs for every element, so most names are told apart by their first
 // character before a comparison.
 std::optional<Kind> kindOf(std::string_view name)
