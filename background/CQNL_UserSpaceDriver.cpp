@@ -64,7 +64,7 @@ std::optional<std::vector<std::uint8_t>> answerForElement(std::span<const std::u
     return reply(*found);
 }
 
-std::string readVideoEditorBundleID()
+std::string readNewEditorBundleID()
 {
     auto value = platform::Preferences::copyValue(QNL_VideoEditorBundleIDKey, QNL_EditorPreferencesDomain);
     const std::string* text = value ? value->asString() : nullptr;
@@ -114,7 +114,7 @@ CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
     windows_ = std::make_unique<WindowServices>(services.desktop, services.accessibility,
                                                 [this] { return GetCurrentLanguage(); });
     elements_ = std::make_unique<ElementServices>(services.accessibility, *windows_);
-    videoEditorBundleID_ = readVideoEditorBundleID();
+    newEditorBundleID_ = readNewEditorBundleID();
     platform::CurrentInstance<CQNL_UserSpaceDriver>::set(this);
     if (!ownPort_)
         return; // the reduced service: another assistant holds the port

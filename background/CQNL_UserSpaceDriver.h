@@ -86,9 +86,9 @@ public:
     bool isReduced() const { return !timer_; }
     bool isMidiConnected() const;
     bool languageSent() const { return languageSent_; }
-    // The video editor's bundle identifier from the editor's preferences at
-    // start; empty when none is watched.
-    const std::string& watchedVideoEditorBundleID() const { return videoEditorBundleID_; }
+    // The bundle identifier of the video editor that is watched (NewEditor),
+    // from the editor's preferences at start; empty when none is watched.
+    const std::string& watchedNewEditorBundleID() const { return newEditorBundleID_; }
     ElementServices& elements() { return *elements_; }
 
 private:
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<AssistantMidi> midi_;
     bool languageSent_ = false;
     std::string languageCode_;
-    std::string videoEditorBundleID_;
+    std::string newEditorBundleID_;
     std::unique_ptr<platform::LocalMessagePort> ownPort_;
     std::unique_ptr<DriverPortLink> driverPort_;
     std::unique_ptr<CServerManager> serverManager_;

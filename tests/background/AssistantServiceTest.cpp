@@ -165,13 +165,13 @@ TEST_F(AssistantService, ASecondAssistantRunsReduced)
         << "the port goes with the service";
 }
 
-TEST_F(AssistantService, TheWatchedVideoEditorComesFromTheEditorsPreferences)
+TEST_F(AssistantService, TheWatchedNewEditorComesFromTheEditorsPreferences)
 {
-    EXPECT_EQ(service().watchedVideoEditorBundleID(), "");
+    EXPECT_EQ(service().watchedNewEditorBundleID(), "");
     reset();
     ASSERT_TRUE(platform::Preferences::setValue(QNL_VideoEditorBundleIDKey, platform::Plist::string("org.example.cut"),
                                                 QNL_EditorPreferencesDomain));
-    EXPECT_EQ(service().watchedVideoEditorBundleID(), "org.example.cut");
+    EXPECT_EQ(service().watchedNewEditorBundleID(), "org.example.cut");
 }
 
 } // namespace
