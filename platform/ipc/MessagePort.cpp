@@ -9,6 +9,8 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -102,6 +104,9 @@ struct LocalMessagePort::Impl {
     };
     // Messages waiting while a callback runs, in arrival order.
     std::deque<Incoming> incoming;
+    // Senders not read while a callback runs the loop again, each with its
+    // one message in `incoming`: nothing piles up however long it runs.
+    std::vector<std::uint64_t> held;
     bool delivering = false;
     bool valid = true;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -111,14 +116,36 @@ struct LocalMessagePort::Impl {
     void accept(std::unique_ptr<ipc::LocalConnection> connection)
     {
         std::uint64_t id = nextSender++;
-        ipc::LocalConnection* c = connection.get();
         senders.emplace(id, std::move(connection));
-        c->schedule(*loop, mode,
-                    { [this, id](MessageBytes frame) {
-                         incoming.push_back({ id, std::move(frame) });
-                         deliver();
-                     },
-                      [this, id](int) { dropSender(id); } });
+        listenTo(id);
+    }
+
+    void listenTo(std::uint64_t id)
+    {
+        senders.at(id)->schedule(*loop, mode,
+                                 { [this, id](MessageBytes frame) {
+                                      incoming.push_back({ id, std::move(frame) });
+                                      if (delivering)
+                                          hold(id); // a callback runs the loop again: this sender waits
+                                      else
+                                          deliver();
+                                  },
+                                   [this, id](int) { dropSender(id); } });
+    }
+
+    // From inside the sender's own frame callback, which nothing touches
+    // after this.
+    void hold(std::uint64_t id)
+    {
+        senders.at(id)->unschedule();
+        held.push_back(id);
+    }
+
+    void resumeHeld()
+    {
+        for (std::uint64_t id : std::exchange(held, {}))
+            if (senders.contains(id))
+                listenTo(id);
     }
 
     // A connection may be destroyed from inside its own callbacks.
@@ -138,6 +165,8 @@ struct LocalMessagePort::Impl {
                 return;
         }
         delivering = false;
+        if (valid)
+            resumeHeld();
     }
 
     void handle(const Incoming& message)
@@ -166,6 +195,7 @@ struct LocalMessagePort::Impl {
         listener.reset();
         senders.clear();
         incoming.clear();
+        held.clear();
     }
 };
 

@@ -20,6 +20,11 @@
 // callback runs the loop again), and the messages of one sender in the order
 // they were sent. What the callback returns is the reply; std::nullopt sends
 // none, and a sender waiting for one then fails with the receive timeout.
+// While a callback runs the loop again, the other senders' messages wait
+// unread in their sockets, one each at most taken out, so nothing piles up.
+// A port keeps the limits of a server (LocalSocket.h, SocketLimits.h): a
+// sender that does not read its replies is not read either, and one sender
+// cannot hold up the others.
 //
 // Sending: send() writes the message within the send timeout and, when the
 // reply timeout is above 0, waits for the reply to this very message (matched

@@ -13,6 +13,9 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -285,6 +288,50 @@ TEST(MessagePort, CallbacksNeverNestEvenWhenTheyRunTheLoop)
     }
     auto at = [&](const char* entry) { return std::find(trace.begin(), trace.end(), entry) - trace.begin(); };
     EXPECT_LT(at("enter Note"), at("enter Mute")) << "one sender's messages keep their order";
+}
+
+// While a callback runs the loop again, another sender's flood is not read
+// beyond its first message (nothing piles up in the receiver); it all
+// arrives, in order, once the callback returns.
+TEST(MessagePort, SendersWaitUnreadWhileACallbackRunsTheLoop)
+{
+    RunLoop& loop = RunLoop::current();
+    std::vector<std::int32_t> ids;
+    std::unique_ptr<ipc::LocalConnection> flooder;
+    std::size_t flooded = 0;
+    int unread = -1;
+    auto path = ipc::socketPath(*messagePortFolder(), "hold");
+    ASSERT_TRUE(path.ok());
+    // A one-way Mute as the ports frame it: length 12, kind 1, no flags, 0,
+    // sequence number 1, message id.
+    MessageBytes mute = { 12, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0 };
+    for (int i = 0; i < 4; ++i)
+        mute.push_back(std::uint8_t(std::uint32_t(kMute) >> (8 * i)));
+    const std::size_t perWrite = 4096;
+    MessageBytes mutes;
+    for (std::size_t i = 0; i < perWrite; ++i)
+        mutes.insert(mutes.end(), mute.begin(), mute.end());
+    auto local = LocalMessagePort::create("hold", loop, RunLoopMode::Common,
+                                          [&](std::int32_t id, std::span<const std::uint8_t>) {
+                                              ids.push_back(id);
+                                              if (id != kNote)
+                                                  return std::optional<MessageBytes>();
+                                              auto raw = ipc::LocalConnection::connect(*path);
+                                              EXPECT_TRUE(raw.ok());
+                                              flooder = std::move(*raw);
+                                              while (::write(flooder->fd(), mutes.data(), mutes.size()) == ssize_t(mutes.size()))
+                                                  flooded += perWrite;
+                                              for (int pass = 0; pass < 2000; ++pass)
+                                                  loop.runInMode(RunLoopMode::Default, 0);
+                                              EXPECT_EQ(ioctl(flooder->fd(), SIOCOUTQ, &unread), 0);
+                                              return std::optional<MessageBytes>();
+                                          });
+    ASSERT_TRUE(local.ok());
+    auto port = openPort("hold");
+    ASSERT_EQ(port->send(kNote, {}, 1, 0), kMessagePortSuccess);
+    ASSERT_TRUE(runUntil([&] { return flooded > 0 && ids.size() == 1 + flooded; }));
+    EXPECT_GT(unread, 0) << "the flood waited in its socket";
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kMute), std::ptrdiff_t(flooded));
 }
 
 // A peer that writes frames that are not port messages is cut off without
