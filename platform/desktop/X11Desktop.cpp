@@ -1,5 +1,7 @@
 #include "platform/desktop/X11Desktop.h"
 
+#include "platform/desktop/DesktopEntry.h"
+
 #include "platform/bundle/Paths.h"
 #include "platform/clock/Clock.h"
 #include "platform/plist/FourCharCode.h"
@@ -14,7 +16,6 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <list>
 #include <sstream>
 
@@ -61,33 +62,6 @@ bool fromBundle(int pid, Application& app)
     return true;
 }
 
-// Keys of a .desktop file's [Desktop Entry] group.
-std::vector<std::pair<std::string, std::string>> desktopEntry(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::pair<std::string, std::string>> keys;
-    bool inEntry = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("[")) {
-            inEntry = line == "[Desktop Entry]";
-            continue;
-        }
-        auto eq = line.find('=');
-        if (inEntry && eq != std::string::npos)
-            keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-    }
-    return keys;
-}
-
-const std::string* entryValue(const std::vector<std::pair<std::string, std::string>>& keys, std::string_view key)
-{
-    for (const auto& [k, v] : keys) {
-        if (k == key)
-            return &v;
-    }
-    return nullptr;
-}
-
 std::vector<std::string> applicationFolders()
 {
     std::vector<std::string> folders { paths::applicationsFolder(), paths::dataHome() + "/applications" };
@@ -116,12 +90,12 @@ bool fromDesktopFile(const std::string& className, const std::string& instanceNa
             names.push_back(n);
     }
     auto use = [&](const std::string& path, const std::string& id) {
-        auto keys = desktopEntry(path);
-        if (keys.empty())
+        const DesktopEntry entry = DesktopEntry::read(path);
+        if (entry.empty())
             return false;
         app.bundleIdentifier = id;
-        app.signature = signatureOf(entryValue(keys, "X-VYR7k-Signature"));
-        if (const std::string* name = entryValue(keys, "Name"))
+        app.signature = entry.signature();
+        if (const std::string* name = entry.value("Name"))
             app.name = *name;
         return true;
     };
@@ -141,8 +115,8 @@ bool fromDesktopFile(const std::string& className, const std::string& instanceNa
             std::string file = e->d_name;
             if (!file.ends_with(".desktop"))
                 continue;
-            auto keys = desktopEntry(folder + "/" + file);
-            const std::string* wmClass = entryValue(keys, "StartupWMClass");
+            const DesktopEntry entry = DesktopEntry::read(folder + "/" + file);
+            const std::string* wmClass = entry.value("StartupWMClass");
             if (wmClass && *wmClass == className && use(folder + "/" + file, file.substr(0, file.size() - 8))) {
                 found = true;
                 break;

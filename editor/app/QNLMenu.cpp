@@ -1,0 +1,63 @@
+#include "editor/app/QNLMenu.h"
+
+#include <algorithm>
+
+namespace editor {
+
+QNLMenuItem& QNLMenu::addItem(QNLMenuItem item)
+{
+    items_.push_back(std::move(item));
+    notify();
+    return items_.back();
+}
+
+void QNLMenu::removeItemAtIndex(int index)
+{
+    if (index < 0 || index >= numberOfItems())
+        return;
+    items_.erase(items_.begin() + index);
+    notify();
+}
+
+QNLMenuItem* QNLMenu::itemWithAction(QNLMenuAction action)
+{
+    auto it = std::find_if(items_.begin(), items_.end(), [action](const QNLMenuItem& i) { return i.action == action; });
+    return it == items_.end() ? nullptr : &*it;
+}
+
+QNLMenuItem* QNLMenu::itemWithActionAndTag(QNLMenuAction action, std::int64_t tag)
+{
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [&](const QNLMenuItem& i) { return i.action == action && i.tag == tag; });
+    return it == items_.end() ? nullptr : &*it;
+}
+
+void QNLMenu::update()
+{
+    for (QNLMenuItem& item : items_) {
+        if (item.target)
+            item.enabled = item.target->validateMenuItem(item);
+    }
+    notify();
+}
+
+bool QNLMenu::perform(QNLMenuItem& item)
+{
+    if (!item.target)
+        return false;
+    item.enabled = item.target->validateMenuItem(item);
+    if (!item.enabled)
+        return false;
+    // The item may go away while it runs (the keysets menu is rebuilt).
+    const QNLMenuItem copy = item;
+    copy.target->performMenuItem(copy);
+    return true;
+}
+
+void QNLMenu::notify()
+{
+    if (changed)
+        changed();
+}
+
+} // namespace editor

@@ -1,0 +1,208 @@
+// The application controller's fixture: the console's controller on the
+// manual clock with recording dialogs, an in-process pasteboard, a captured
+// log, every notification the controller posts, and an in-process driver
+// port that keeps every one-way message (requests need a driver in another
+// process: see ControllerDriverTest).
+#pragma once
+
+#include "editor/app/QNLController.h"
+#include "editor/app/QNLControllerMenus.h"
+#include "editor/app/QNLKeysetCommands.h"
+#include "editor/app/QNLNotificationNames.h"
+#include "editor/app/QNLPreferenceSheets.h"
+#include "editor/app/QNLPropertyEdits.h"
+#include "editor/app/VYR7100Controller.h"
+#include "editor/app/VYR7k_Messenger.h"
+#include "editor/model/QNLControl.h"
+#include "editor/model/QNLKeyset.h"
+#include "editor/model/QNLLayer.h"
+#include "editor/model/QNLModelData.h"
+
+#include "ipc/ArchiveKeys.h"
+#include "ipc/EditorPreferences.h"
+#include "ipc/MessagePortProtocol.h"
+#include "platform/app/InProcessPasteboard.h"
+#include "platform/app/NotificationCenter.h"
+#include "platform/app/RecordingDialogs.h"
+#include "platform/clock/Clock.h"
+#include "platform/ipc/MessagePort.h"
+#include "platform/log/Log.h"
+#include "platform/plist/FourCharCode.h"
+#include "platform/plist/PlistIO.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/runloop/RunLoop.h"
+#include "tests/editor/ModelTestSupport.h"
+#include "tests/support/RunLoopWait.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace editor::testing {
+
+struct DriverMessage {
+    std::uint32_t id = 0;
+    std::vector<std::uint8_t> data;
+
+    std::string idText() const { return platform::fourCharCodeToString(id); }
+    // The payload as a property-list dictionary (empty when it is not one).
+    platform::PlistDictionary dictionary() const
+    {
+        auto parsed = platform::plist::parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+        const platform::PlistDictionary* d = parsed.ok() ? parsed.value().asDictionary() : nullptr;
+        return d ? *d : platform::PlistDictionary {};
+    }
+    std::int64_t integer(const char* key) const { return dictionary().number<std::int64_t>(key).value_or(-999); }
+};
+
+inline std::vector<std::uint8_t> le32s(std::initializer_list<std::uint32_t> words)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t w : words) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(std::uint8_t(w >> (8 * i)));
+    }
+    return bytes;
+}
+
+// Writes a stored model of `count` keysets ("Default", then "Keyset 1" ...
+// with signatures 'KS01' ...) into the editor's preferences.
+inline void storeModelWithKeysets(int count)
+{
+    auto model = VYR7100ModelData::create();
+    for (int i = 1; i < count; ++i) {
+        const std::string sig = "KS0" + std::to_string(i);
+        model->addKeysetWithNameAndSignature("Keyset " + std::to_string(i), platform::fourCharCodeFromString(sig));
+    }
+    platform::PlistDictionary archive;
+    model->writeTo(archive);
+    ASSERT_TRUE(platform::Preferences::setValue(archive_keys::preferences::kModelData,
+                                                platform::Plist(std::move(archive)), QNL_EditorPreferencesDomain));
+    QNLModelData::resetDefaultModelData();
+}
+
+class ControllerTest : public ModelTest {
+protected:
+    platform::ScopedManualClock clock;
+    platform::RunLoop& loop = platform::RunLoop::current();
+    platform::log::ScopedCapture logs;
+    platform::app::RecordingDialogs* dialogs = nullptr;
+    std::vector<platform::app::Notification> posted;
+    std::vector<DriverMessage> received;
+    std::unique_ptr<platform::LocalMessagePort> driverPort;
+    std::unique_ptr<VYR7100Controller> controller;
+
+    ControllerTest()
+    {
+        auto recording = std::make_unique<platform::app::RecordingDialogs>();
+        dialogs = recording.get();
+        platform::app::Dialogs::setCurrent(std::move(recording));
+        platform::app::Pasteboard::setGeneral(std::make_unique<platform::app::InProcessPasteboard>());
+        // Each test starts from empty preferences.
+        (void)platform::Preferences::writeDomain(QNL_EditorPreferencesDomain, {});
+        platform::app::NotificationCenter::defaultCenter().addObserver(
+            "", platform::app::kAnySender, this, [this](const platform::app::Notification& n) { posted.push_back(n); });
+    }
+    ~ControllerTest() override
+    {
+        controller.reset();
+        platform::app::NotificationCenter::defaultCenter().removeObserversOf(this);
+    }
+
+    // The controller started with `keysets` stored keysets (0: none stored)
+    // and no driver; then the driver's port comes up and the messenger
+    // links to it. The start-up's messages are dropped.
+    void start(int keysets = 4)
+    {
+        // A port left from an earlier start would hold the requests.
+        driverPort.reset();
+        if (keysets > 0)
+            storeModelWithKeysets(keysets);
+        controller = std::make_unique<VYR7100Controller>();
+        controller->awakeFromNib();
+        controller->windowIsAwake();
+        bringUpDriver();
+        posted.clear();
+    }
+
+    void bringUpDriver()
+    {
+        driverPort.reset();
+        auto created = platform::LocalMessagePort::create(
+            QNL_VYR7kCFMessagePortName, loop, platform::RunLoopMode::Default,
+            [this](std::int32_t id, std::span<const std::uint8_t> data) -> std::optional<platform::MessageBytes> {
+                received.push_back({ std::uint32_t(id), { data.begin(), data.end() } });
+                return std::nullopt;
+            });
+        ASSERT_TRUE(created.ok());
+        driverPort = std::move(created.value());
+        // The messenger's next try opens the port (before the 1.0 s poll).
+        loop.runUntil(platform::absoluteTime() + QNL_EditorPortRetryInterval + 0.01);
+        ASSERT_TRUE(tests::waitFor(loop, [&] { return !received.empty(); }, 20, tests::WaitMode::HoldClock));
+        received.clear();
+    }
+
+    // Every message the driver received since the last call, in order.
+    std::vector<DriverMessage> sent()
+    {
+        auto* messenger = QNL_CarbonCocoaMessenger::defaultQNLMessenger();
+        EXPECT_TRUE(messenger && messenger->sendChangeFramoraActionBankMessage(0xFEED));
+        const auto isMarker = [](const DriverMessage& m) { return m.id == wireID(MessageID::QCAB); };
+        EXPECT_TRUE(tests::waitFor(loop, [&] { return !received.empty() && isMarker(received.back()); }, 20,
+                                   tests::WaitMode::HoldClock));
+        std::vector<DriverMessage> result(received.begin(), received.end() - (received.empty() ? 0 : 1));
+        received.clear();
+        return result;
+    }
+    static std::vector<std::string> ids(const std::vector<DriverMessage>& messages)
+    {
+        std::vector<std::string> out;
+        for (const auto& m : messages)
+            out.push_back(m.idText());
+        return out;
+    }
+
+    std::vector<std::string> postedNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& n : posted)
+            names.push_back(n.name);
+        return names;
+    }
+    const platform::app::Notification* lastPosted(const std::string& name) const
+    {
+        for (auto it = posted.rbegin(); it != posted.rend(); ++it) {
+            if (it->name == name)
+                return &*it;
+        }
+        return nullptr;
+    }
+    void post(const char* name, platform::app::UserInfo info = {})
+    {
+        controller->userEvent(
+            [&] { platform::app::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info)); });
+    }
+
+    QNLModelData& model() { return *controller->modelData(); }
+    QNLControllerMenus& menus() { return controller->menus(); }
+    // The first control of a type in layer 0 of keyset 0: (data group, index).
+    GroupPosition firstControlOfType(std::int32_t type)
+    {
+        const QNLLayer* layer = model().keysetAtIndex(0)->layerAtIndex(0);
+        for (std::int32_t g = 0; g < layer->numGroups(); ++g) {
+            for (std::int32_t c = 0;; ++c) {
+                const QNLControl* control = layer->controlForGroupAtIndex(g, c);
+                if (!control || control->controlIndex() != c)
+                    break;
+                if (control->qnlControlType() == type)
+                    return { g, c };
+            }
+        }
+        ADD_FAILURE() << "no control of type " << type;
+        return {};
+    }
+};
+
+} // namespace editor::testing
