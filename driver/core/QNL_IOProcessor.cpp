@@ -429,10 +429,16 @@ void QNL_IOProcessor::HandleServerDataMessage(std::span<const std::uint8_t> data
 // ---------------------------------------------------------------------------
 // The editor's model changes
 
+QNL_DriverControl* QNL_IOProcessor::ControlAt(std::uint32_t keyset, std::uint32_t layer, std::uint32_t group,
+                                              std::uint32_t control) const
+{
+    return model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr;
+}
+
 void QNL_IOProcessor::UpdateControlAction(const platform::PlistDictionary& action, std::uint32_t keyset,
                                           std::uint32_t layer, std::uint32_t group, std::uint32_t control)
 {
-    QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr;
+    QNL_DriverControl* target = ControlAt(keyset, layer, group, control);
     if (!target)
         return;
     QNL_DriverStandardActions* factory = QNL_DriverStandardActions::ActionCreator();
@@ -455,35 +461,35 @@ void QNL_IOProcessor::UpdateDisplayAction(const platform::PlistDictionary& actio
 void QNL_IOProcessor::UpdateControlLatch(bool latched, std::uint32_t keyset, std::uint32_t layer, std::uint32_t group,
                                          std::uint32_t control)
 {
-    if (QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr)
+    if (QNL_DriverControl* target = ControlAt(keyset, layer, group, control))
         target->SetLatched(latched);
 }
 
 void QNL_IOProcessor::UpdateControlColor(std::uint32_t color, std::uint32_t keyset, std::uint32_t layer,
                                          std::uint32_t group, std::uint32_t control)
 {
-    if (QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr)
+    if (QNL_DriverControl* target = ControlAt(keyset, layer, group, control))
         target->SetColor(color, true);
 }
 
 void QNL_IOProcessor::UpdateControlBrightness(std::uint32_t brightness, std::uint32_t keyset, std::uint32_t layer,
                                               std::uint32_t group, std::uint32_t control)
 {
-    if (QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr)
+    if (QNL_DriverControl* target = ControlAt(keyset, layer, group, control))
         target->SetBrightness(brightness, true);
 }
 
 void QNL_IOProcessor::UpdateJogSensitivity(std::uint32_t sensitivity, std::uint32_t keyset, std::uint32_t layer,
                                            std::uint32_t group, std::uint32_t control)
 {
-    if (QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr)
+    if (QNL_DriverControl* target = ControlAt(keyset, layer, group, control))
         target->SetSensitivity(sensitivity);
 }
 
 void QNL_IOProcessor::UpdateControlUserName(const char* name, std::uint32_t keyset, std::uint32_t layer,
                                             std::uint32_t group, std::uint32_t control)
 {
-    if (QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr)
+    if (QNL_DriverControl* target = ControlAt(keyset, layer, group, control))
         target->SetUserName(name);
 }
 
@@ -626,16 +632,20 @@ std::int32_t QNL_IOProcessor::RequestActivateNewEditor(bool resetCache, bool obs
                       : QNL_SendStatusNoPort;
 }
 
-void QNL_IOProcessor::RequestResetNewEditorPaths()
+void QNL_IOProcessor::TellAssistant(MessageID id)
 {
     if (messenger_)
-        (void)messenger_->SendToAssistant(MessageID::QXRs, {});
+        (void)messenger_->SendToAssistant(id, {});
+}
+
+void QNL_IOProcessor::RequestResetNewEditorPaths()
+{
+    TellAssistant(MessageID::QXRs);
 }
 
 void QNL_IOProcessor::RequestStopObserving()
 {
-    if (messenger_)
-        (void)messenger_->SendToAssistant(MessageID::QStO, {});
+    TellAssistant(MessageID::QStO);
 }
 
 void QNL_IOProcessor::BuildPathToElementWithID(std::uint32_t element)
@@ -646,12 +656,10 @@ void QNL_IOProcessor::BuildPathToElementWithID(std::uint32_t element)
 
 void QNL_IOProcessor::RequestObserveNewEditorClipSelection()
 {
-    if (messenger_)
-        (void)messenger_->SendToAssistant(MessageID::QObE, {});
+    TellAssistant(MessageID::QObE);
 }
 
 void QNL_IOProcessor::RequestObserveNewEditorTimelineTimecode()
 {
-    if (messenger_)
-        (void)messenger_->SendToAssistant(MessageID::QObT, {});
+    TellAssistant(MessageID::QObT);
 }

@@ -31,6 +31,7 @@
 #include "driver/core/SurfaceFraming.h"
 #include "driver/core/QNL_SurfaceInputParser.h"
 #include "platform/base/Geometry.h"
+#include "ipc/MessagePortProtocol.h"
 #include "platform/ipc/MessagePort.h"
 
 #include <array>
@@ -46,6 +47,7 @@ class MidiPacketList;
 }
 } // namespace platform
 
+class QNL_DriverControl;
 class QNL_DriverModelData;
 class QNL_DriverStandardActions;
 class QNL_EventPoster;
@@ -233,6 +235,9 @@ protected:
     void HandleControlChange(std::span<const std::uint8_t> data);
     void HandleServerDataMessage(std::span<const std::uint8_t> data);
     void SendCurrentControlInfoMessage();
+    // The control at the address across the model, or null.
+    QNL_DriverControl* ControlAt(std::uint32_t keyset, std::uint32_t layer, std::uint32_t group,
+                                 std::uint32_t control) const;
 
     bool identified_ = false;
     bool hostModeSent_ = false;
@@ -243,6 +248,9 @@ protected:
     std::unique_ptr<QNL_DriverModelData> model_;
 
 private:
+    // A message without payload or reply to the background assistant.
+    void TellAssistant(MessageID id);
+
     std::unique_ptr<QNL_TerminationQueue> terminationQueue_;
     std::unique_ptr<QNL_EventPoster> poster_;
     bool editMode_ = false;

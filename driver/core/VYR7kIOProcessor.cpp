@@ -315,7 +315,7 @@ void VYR7kIOProcessor::HandleExternalMessage(std::uint32_t id, std::span<const s
 void VYR7kIOProcessor::UpdateControlColor(std::uint32_t color, std::uint32_t keyset, std::uint32_t layer,
                                           std::uint32_t group, std::uint32_t control)
 {
-    QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr;
+    QNL_DriverControl* target = ControlAt(keyset, layer, group, control);
     if (target && target->SetOnColor(color))
         return;
     QNL_IOProcessor::UpdateControlColor(color, keyset, layer, group, control);
@@ -324,7 +324,7 @@ void VYR7kIOProcessor::UpdateControlColor(std::uint32_t color, std::uint32_t key
 void VYR7kIOProcessor::UpdateControlOffColor(std::uint32_t color, std::uint32_t keyset, std::uint32_t layer,
                                              std::uint32_t group, std::uint32_t control)
 {
-    if (QNL_DriverControl* target = model_ ? model_->ControlAt(keyset, layer, group, control) : nullptr)
+    if (QNL_DriverControl* target = ControlAt(keyset, layer, group, control))
         (void)target->SetOffColor(color);
 }
 
