@@ -114,6 +114,25 @@ TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
     EXPECT_FALSE(next) << *next << ": no host mode at a later identification";
 }
 
+TEST_F(DriverPluginTest, ASurfacePortThatWouldWrapAt32BitsIsRefusedAndSaidOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    const std::int64_t wrapping = (std::int64_t(1) << 32) + port;
+    writeSurfaceAddress("127.0.0.1", wrapping);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const std::string refusal = "surface port " + std::to_string(wrapping) + " in the preferences is out of range";
+    // Said while the driver starts, before the server is ready.
+    const auto& lines = server->lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return contains(l, "is not usable; not connecting"); }))
+        << "the link makes no attempt";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return contains(l, refusal); }), 1)
+        << "the refusal is said once";
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return contains(l, "connecting to"); }))
+        << "no connection to the port the value would wrap to";
+    EXPECT_EQ(deviceState(), "offline");
+}
+
 TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
 {
     ASSERT_NO_FATAL_FAILURE(startLinkedServer());
