@@ -104,6 +104,19 @@ def plist_seeds():
     write("plist", "many-values.xml", xml("<array>\n" + "<true/>\n" * 2000 + "</array>\n"))
     # A cycle, which must be refused rather than followed.
     write("plist", "cycle.bin", hand_made_binary([b"\xA1\x01", b"\xA1\x00"]))
+    # What the XML reader refuses where other readers guess.
+    strict = {
+        "integer-suffix": "<integer>12abc</integer>\n",
+        "unknown-element": "<array><foo/></array>\n",
+        "text-outside-elements": "<array>x<true/></array>\n",
+        "key-outside-dict": "<array><key>a</key></array>\n",
+        "two-keys": "<dict><key>a</key><key>b</key><string>x</string></dict>\n",
+        "value-without-key": "<dict><string>a</string></dict>\n",
+        "key-without-value": "<dict><key>a</key></dict>\n",
+        "second-value": "<true/><false/>\n",
+    }
+    for name, body in strict.items():
+        write("plist", "strict-" + name + ".xml", xml(body))
 
 
 # Message records: byte 0 picks the record (MessageRecordsFuzz.cpp's table).
