@@ -166,6 +166,26 @@ TEST(ModelTool, KeysetFileRoundTripsAndIsToldApartByContent)
         << dump.lines[0];
 }
 
+TEST(ModelTool, DomainHoldsTheSurfaceAddressAndTheKeysetsInOrder)
+{
+    ASSERT_EQ(runTool({ "domain", path("domain.plist"), "--address", "127.0.0.1", "--port", "4000", "--keyset", "Cut",
+                        "????", "org.example.cut" })
+                  .exitCode,
+              0);
+    auto domain = platform::plist::readFile(path("domain.plist"));
+    ASSERT_TRUE(domain && domain->asDictionary());
+    const platform::PlistDictionary& values = *domain->asDictionary();
+    EXPECT_EQ(*values.string("QNLIPAdr"), "127.0.0.1");
+    EXPECT_EQ(values.number<std::int64_t>("QNLEnetPrt"), 4000);
+    const platform::PlistDictionary* model = values.dictionary("QNLModelData");
+    ASSERT_NE(model, nullptr);
+    const platform::PlistArray& keysets = *model->array("QNLKeysets");
+    ASSERT_EQ(keysets.size(), 2u) << "the default keyset, then the one named";
+    EXPECT_EQ(*keysets[0].asDictionary()->string("QNLName"), "Default");
+    EXPECT_EQ(*keysets[1].asDictionary()->string("QNLSig"), "????");
+    EXPECT_EQ(*keysets[1].asDictionary()->string("QNLAppBID"), "org.example.cut");
+}
+
 TEST(ModelTool, BadInputFails)
 {
     std::ofstream(path("array.plist")) << "<plist version=\"1.0\"><array/></plist>";
@@ -175,6 +195,9 @@ TEST(ModelTool, BadInputFails)
         { "dump", path("array.plist") },
         { "roundtrip", path("garbage.plist"), path("out.plist") },
         { "keyset", "new", "A", "toolong", "x.A", path("A.v7Yz") },
+        { "domain", path("d.plist"), "--address", "127.0.0.1", "--port", "0" },
+        { "domain", path("d.plist"), "--port", "23" },
+        { "domain", path("d.plist"), "--address", "127.0.0.1", "--port", "23", "--keyset", "A", "toolong", "" },
         { "new" },
         { "frobnicate", "x" },
     };
