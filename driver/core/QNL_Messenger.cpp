@@ -361,10 +361,9 @@ void QNL_Messenger::HandlePropertyListMessage(MessageID id, std::span<const std:
     if (!path)
         return;
     const auto [k, l, g, c] = *path;
-    const auto u32 = [message](const char* key) -> std::optional<std::uint32_t> {
-        const auto value = message->number<std::int64_t>(key);
-        return value ? std::optional(std::uint32_t(*value)) : std::nullopt;
-    };
+    // A value that does not fit 32 bits does not convert (it is not cut to
+    // another value), and its message is ignored.
+    const auto u32 = [message](const char* key) { return message->number<std::uint32_t>(key); };
     switch (id) {
     case MessageID::InAc:
     case MessageID::IDAc:
@@ -376,7 +375,8 @@ void QNL_Messenger::HandlePropertyListMessage(MessageID id, std::span<const std:
         }
         break;
     case MessageID::ChLa:
-        if (const auto latch = u32(keys::control::kLatch))
+        // A flag tests its whole value, whatever width it was written with.
+        if (const auto latch = message->number<std::int64_t>(keys::control::kLatch))
             processor_->UpdateControlLatch(*latch != 0, k, l, g, c);
         break;
     case MessageID::ChCo:

@@ -12,6 +12,7 @@
 #include "driver/model/QNL_DriverLayer.h"
 
 #include <string>
+#include <vector>
 
 namespace tests {
 
@@ -62,13 +63,23 @@ private:
 };
 
 // The driver's one I/O processor with its termination queue and a poster
-// that posts nothing; no surface, model or messenger.
+// that posts nothing; no surface, model or messenger. It keeps the colours
+// the editor's messages set, on and off alike, in order.
 class FakeIOProcessor final : public QNL_IOProcessor {
 public:
     FakeIOProcessor() : QNL_IOProcessor(std::make_unique<QNL_EventPoster>(nullptr)) {}
     void SendHostModeCommand() override {}
     void SendIDRequest() override {}
-    void UpdateControlOffColor(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void UpdateControlColor(std::uint32_t color, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
+    {
+        colors.push_back(color);
+    }
+    void UpdateControlOffColor(std::uint32_t color, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
+    {
+        colors.push_back(color);
+    }
+
+    std::vector<std::uint32_t> colors;
 
 protected:
     bool ParseMessage(std::span<const std::uint8_t>, SurfaceEvent&) override { return false; }
