@@ -6,8 +6,7 @@
 // Rules: only the requests that reply do, each with its reply record's
 // size; the pointer request always replies.
 #include "background/CQNL_UserSpaceDriver.h"
-#include "fuzz/support/FuzzCheck.h"
-#include "ipc/MessagePortProtocol.h"
+#include "fuzz/support/PortCallbackFuzz.h"
 #include "platform/accessibility/InProcessAccessibility.h"
 #include "platform/desktop/InProcessDesktop.h"
 #include "platform/plist/PlistIO.h"
@@ -15,35 +14,40 @@
 #include "tests/background/AssistantFixtures.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
 
 namespace {
 
-struct Request {
-    MessageID id;
-    std::size_t replySize; // 0: never replies
-};
-
 // The order is the choice byte's meaning.
-const Request kRequests[] = {
-    { MessageID::QGlM, 8 },  { MessageID::QWiP, 16 }, { MessageID::QTWP, 20 }, { MessageID::QElV, 4 },
-    { MessageID::QElP, 8 },  { MessageID::QEPp, 8 },  { MessageID::QBtP, 0 },  { MessageID::QPth, 0 },
-    { MessageID::QXRs, 0 },  { MessageID::QAcF, 0 },  { MessageID::QObE, 0 },  { MessageID::QObT, 0 },
-    { MessageID::QStO, 0 },  { MessageID::QStP, 0 },  { MessageID::QDat, 0 },
+const MessageID kIds[] = {
+    MessageID::QGlM, MessageID::QWiP, MessageID::QTWP, MessageID::QElV, MessageID::QElP,
+    MessageID::QEPp, MessageID::QBtP, MessageID::QPth, MessageID::QXRs, MessageID::QAcF,
+    MessageID::QObE, MessageID::QObT, MessageID::QStO, MessageID::QStP, MessageID::QDat,
 };
 
-// The service on a desktop of its own, with its ports in a private runtime
-// folder that goes with it.
+// The size of each reply; ids not named never get one.
+std::size_t replySizeOf(std::uint32_t id)
+{
+    switch (static_cast<MessageID>(id)) {
+    case MessageID::QElV: return 4;
+    case MessageID::QGlM:
+    case MessageID::QElP:
+    case MessageID::QEPp: return 8;
+    case MessageID::QWiP: return 16;
+    case MessageID::QTWP: return 20;
+    default: return 0;
+    }
+}
+
+// The service on a desktop of its own, with its ports, preferences and
+// title tables in a private folder that goes with it.
 struct Assistant {
     Assistant()
     {
-        char pattern[] = "/tmp/v7f-XXXXXX";
-        if (mkdtemp(pattern))
-            folder = pattern;
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        for (const char* name : { "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
+            setenv(name, folder.path().c_str(), 1);
         desktop.addApplication({ 0x3F3F3F3F, "org.example.cut", 502, "Cut" });
         auto windows = platform::plist::parse(std::string_view(std::string("<plist><array>")
                                                                + assistant_fixtures::kElementWindows + "</array></plist>"));
@@ -52,14 +56,7 @@ struct Assistant {
         desktop.activate("org.example.cut");
         service = std::make_unique<CQNL_UserSpaceDriver>(AssistantPlatform { loop, desktop, tree, nullptr });
     }
-    ~Assistant()
-    {
-        service.reset();
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
-    }
-
-    std::string folder;
+    fuzz::PrivateFolder folder; // outlives the service
     platform::RunLoop loop;
     platform::ax::InProcessAccessibility tree;
     platform::desktop::InProcessDesktop desktop { tree };
@@ -72,22 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Assistant assistant;
     fuzz::InputCursor input(data, size);
-    const std::size_t choice = input.takeByte();
-    std::uint32_t id = 0;
-    std::optional<std::size_t> replySize;
-    if (choice < std::size(kRequests)) {
-        id = static_cast<std::uint32_t>(kRequests[choice].id);
-        replySize = kRequests[choice].replySize;
-    } else {
-        for (std::uint8_t byte : input.take(4))
-            id = (id << 8) | byte;
-        for (const Request& r : kRequests) {
-            if (static_cast<std::uint32_t>(r.id) == id)
-                replySize = r.replySize;
-        }
-    }
+    const std::uint32_t id = fuzz::takeMessageId(input, kIds);
     const auto reply = assistant.service->MessageCallback(id, input.rest());
-    FUZZ_CHECK(!reply || (replySize && reply->size() == *replySize));
+    FUZZ_CHECK(!reply || reply->size() == replySizeOf(id));
     FUZZ_CHECK(id != static_cast<std::uint32_t>(MessageID::QGlM) || reply);
     return 0;
 }

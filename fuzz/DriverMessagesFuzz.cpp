@@ -8,11 +8,9 @@
 #include "driver/core/QNL_Messenger.h"
 #include "driver/core/VYR7kIOProcessor.h"
 #include "driver/model/QNL_DriverModelData.h"
-#include "fuzz/support/FuzzCheck.h"
-#include "ipc/MessagePortProtocol.h"
+#include "fuzz/support/PortCallbackFuzz.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,22 +31,12 @@ const MessageID kIds[] = {
 struct Driver {
     Driver()
     {
-        char pattern[] = "/tmp/v7f-XXXXXX";
-        if (mkdtemp(pattern))
-            folder = pattern;
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
         setenv("VYR7K_DESKTOP", "none", 1);
         processor = std::make_unique<VYR7kIOProcessor>();
     }
-    ~Driver()
-    {
-        processor.reset();
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
-    }
-
-    std::string folder;
+    fuzz::PrivateFolder folder; // outlives the processor
     std::unique_ptr<VYR7kIOProcessor> processor;
 };
 
@@ -58,14 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Driver driver;
     fuzz::InputCursor input(data, size);
-    const std::size_t choice = input.takeByte();
-    std::uint32_t id = 0;
-    if (choice < std::size(kIds)) {
-        id = static_cast<std::uint32_t>(kIds[choice]);
-    } else {
-        for (std::uint8_t byte : input.take(4))
-            id = (id << 8) | byte;
-    }
+    const std::uint32_t id = fuzz::takeMessageId(input, kIds);
     const auto reply = driver.processor->Messenger()->MessageCallback(id, input.rest());
     if (id == static_cast<std::uint32_t>(MessageID::RqCC))
         FUZZ_CHECK(reply && reply->size() == 16);
