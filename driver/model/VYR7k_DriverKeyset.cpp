@@ -2,7 +2,6 @@
 
 #include "driver/core/VYR7100Protocol.h"
 #include "driver/model/VYR7100Codec.h"
-#include "driver/model/VYR7kPeripheralStatus.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
@@ -26,17 +25,6 @@ VYR7k_DriverKeyset::VYR7k_DriverKeyset(QNL_DriverModelData* model, const platfor
     // A flag tests its whole value, whatever width it was written with.
     if (const auto reversed = archive.number<std::int64_t>(archive_keys::keyset::kReverseRBButtons))
         rbReversed_ = *reversed != 0;
-}
-
-void VYR7k_DriverKeyset::Activate()
-{
-    QNL_DriverKeyset::Activate();
-    const VYR7kPeripheralStatus* status = VYR7kPeripheralStatus::Current();
-    if (status && status->FramoraStatus() != VYR7kPeripheralStatus::kAbsent) {
-        const std::uint32_t bank = bank_;
-        bank_ = kNoBank;
-        SetFramoraBank(bank);
-    }
 }
 
 void VYR7k_DriverKeyset::SetCurrentMainUnitPage(std::uint32_t page)

@@ -2,7 +2,8 @@
 // it keeps the main unit's current page, the reversal of the R and B
 // buttons, and the three banks of the LCD-button panel (bank 0-9, parameter
 // bank 0-7, action bank 0-4), which the panel's bank buttons and the
-// editor's bank messages set while the keyset is selected.
+// editor's bank messages set while the keyset is selected. The banks are
+// stored values; the panel shows them once its buttons exist.
 //
 // Driver run-loop thread only.
 #pragma once
@@ -14,17 +15,12 @@
 
 class VYR7k_DriverKeyset : public QNL_DriverKeyset {
 public:
-    // The stored bank while none is shown.
-    static constexpr std::uint32_t kNoBank = 0xFFFFFFFF;
     static constexpr std::uint32_t kMainUnitPages = 8;
 
     // The default keyset.
     explicit VYR7k_DriverKeyset(QNL_DriverModelData* model);
     // From a keyset dictionary of the archive.
     VYR7k_DriverKeyset(QNL_DriverModelData* model, const platform::PlistDictionary& archive);
-
-    // The shared activation, then the panel's bank is shown again.
-    void Activate() override;
 
     std::uint32_t CurrentMainUnitPage() const { return mainUnitPage_; }
     // Pages 0 to 7; other values are ignored.
