@@ -2,7 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/runloop/RunLoop.h"
-#include "tools/vyr7k-surface-sim/MidiMessageSplitter.h"
+#include "platform/midi/MidiMessageSplitter.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace surfacesim {
+
+using platform::midi::MidiMessageSplitter;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tools/vyr7k-surface-sim/MidiMessageSplitter.h"
+#include "platform/midi/MidiMessageSplitter.h"
 
-namespace surfacesim {
+namespace platform::midi {
 
 namespace {
 
@@ -22,7 +22,9 @@ std::size_t messageLength(std::uint8_t status)
 
 } // namespace
 
-MidiMessageSplitter::MidiMessageSplitter(Callback onMessage) : onMessage_(std::move(onMessage)) {}
+MidiMessageSplitter::MidiMessageSplitter(Callback onMessage, Keep keep) : onMessage_(std::move(onMessage)), keep_(keep)
+{
+}
 
 void MidiMessageSplitter::feed(std::span<const std::uint8_t> bytes)
 {
@@ -30,25 +32,33 @@ void MidiMessageSplitter::feed(std::span<const std::uint8_t> bytes)
         feedByte(b);
 }
 
-void MidiMessageSplitter::emit()
+// Gives out the pending message, or drops it when it is not whole and only
+// whole messages are wanted.
+void MidiMessageSplitter::emit(bool whole)
 {
-    if (!pending_.empty())
+    if (!pending_.empty() && (whole || keep_ == Keep::Everything))
         onMessage_(pending_);
     pending_.clear();
     expected_ = 0;
 }
 
+void MidiMessageSplitter::emitByte(std::uint8_t byte, bool whole)
+{
+    if (whole || keep_ == Keep::Everything)
+        onMessage_(Message { byte });
+}
+
 void MidiMessageSplitter::feedByte(std::uint8_t byte)
 {
     if (byte >= 0xF8) { // real time: never interrupts anything
-        onMessage_(Message { byte });
+        emitByte(byte, true);
         return;
     }
     if (inSysex_) {
         if (byte < 0x80) {
             pending_.push_back(byte);
             if (pending_.size() >= kMaxSysexBytes) {
-                emit();
+                emit(false);
                 inSysex_ = false;
             }
             return;
@@ -56,15 +66,15 @@ void MidiMessageSplitter::feedByte(std::uint8_t byte)
         inSysex_ = false;
         if (byte == 0xF7) {
             pending_.push_back(byte);
-            emit();
+            emit(true);
             return;
         }
-        emit(); // cut short by a new status
+        emit(false); // cut short by a new status
     }
     if (byte >= 0x80) {
-        emit(); // an unfinished channel message is given out as it is
+        emit(false); // an unfinished channel message
         if (byte == 0xF7) { // stray end of exclusive
-            onMessage_(Message { byte });
+            emitByte(byte, false);
             return;
         }
         runningStatus_ = byte < 0xF0 ? byte : 0; // system messages cancel running status
@@ -73,12 +83,12 @@ void MidiMessageSplitter::feedByte(std::uint8_t byte)
         if (byte == 0xF0)
             inSysex_ = true;
         else if (expected_ == 1)
-            emit();
+            emit(true);
         return;
     }
     if (pending_.empty()) {
         if (runningStatus_ == 0) {
-            onMessage_(Message { byte });
+            emitByte(byte, false); // a data byte that belongs to no message
             return;
         }
         pending_.push_back(runningStatus_);
@@ -86,7 +96,7 @@ void MidiMessageSplitter::feedByte(std::uint8_t byte)
     }
     pending_.push_back(byte);
     if (pending_.size() >= expected_)
-        emit();
+        emit(true);
 }
 
-} // namespace surfacesim
+} // namespace platform::midi
