@@ -41,6 +41,23 @@ struct MidiServer::Impl {
     };
     std::map<std::uint64_t, Tap> taps;
     std::uint64_t nextTap = 1;
+    std::map<std::uint64_t, std::function<void()>> setupObservers;
+    std::uint64_t nextSetupObserver = 1;
+
+    // An observer may stop observing, its own or another's, from its call.
+    void setupChanged()
+    {
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, callback] : setupObservers)
+            ids.push_back(id);
+        for (std::uint64_t id : ids) {
+            auto it = setupObservers.find(id);
+            if (it == setupObservers.end())
+                continue;
+            std::function<void()> callback = it->second;
+            callback();
+        }
+    }
 
     Object* find(MidiObjectRef ref)
     {
@@ -203,6 +220,7 @@ MidiStatus MidiServer::deviceAddEntity(MidiDeviceRef device, std::string_view na
     }
     impl_->objects[device].entities.push_back(ref);
     entity = ref;
+    impl_->setupChanged();
     return kMidiNoError;
 }
 
@@ -212,6 +230,7 @@ MidiStatus MidiServer::setupAddDevice(MidiDeviceRef device)
     if (!o || o->type != MidiObjectType::Device)
         return kMidiObjectNotFound;
     o->inSetup = true;
+    impl_->setupChanged();
     return kMidiNoError;
 }
 
@@ -221,6 +240,7 @@ MidiStatus MidiServer::setupRemoveDevice(MidiDeviceRef device)
     if (!o || o->type != MidiObjectType::Device)
         return kMidiObjectNotFound;
     o->inSetup = false;
+    impl_->setupChanged();
     return kMidiNoError;
 }
 
@@ -296,6 +316,7 @@ MidiStatus MidiServer::setIntegerProperty(MidiObjectRef object, std::string_view
     if (!o)
         return kMidiObjectNotFound;
     o->properties.set(std::string(name), Plist::integer(value));
+    impl_->setupChanged();
     return kMidiNoError;
 }
 
@@ -305,6 +326,7 @@ MidiStatus MidiServer::setStringProperty(MidiObjectRef object, std::string_view 
     if (!o)
         return kMidiObjectNotFound;
     o->properties.set(std::string(name), Plist::string(std::string(value)));
+    impl_->setupChanged();
     return kMidiNoError;
 }
 
@@ -424,5 +446,14 @@ std::unique_ptr<MidiServer::SourceConnection> MidiServer::connectSource(MidiEndp
 }
 
 MidiServer::SourceConnection::~SourceConnection() { server_.impl_->taps.erase(id_); }
+
+std::unique_ptr<MidiServer::SetupObserver> MidiServer::observeSetup(std::function<void()> callback)
+{
+    std::uint64_t id = impl_->nextSetupObserver++;
+    impl_->setupObservers[id] = std::move(callback);
+    return std::unique_ptr<SetupObserver>(new SetupObserver(*this, id));
+}
+
+MidiServer::SetupObserver::~SetupObserver() { server_.impl_->setupObservers.erase(id_); }
 
 } // namespace platform::midi

@@ -125,6 +125,26 @@ public:
     // Null when `source` is not a source endpoint.
     std::unique_ptr<SourceConnection> connectSource(MidiEndpointRef source, SourceCallback callback);
 
+    // `callback` runs after each change that clients could see in setup():
+    // a device added to or removed from the setup, an entity added to one of
+    // its devices, a property set on an object. It runs inside the call that
+    // made the change, often halfway through a driver's work: an observer
+    // that reads the setup defers that to its loop. Destroying the object
+    // stops the calls.
+    class SetupObserver {
+    public:
+        ~SetupObserver();
+        SetupObserver(const SetupObserver&) = delete;
+        SetupObserver& operator=(const SetupObserver&) = delete;
+
+    private:
+        friend class MidiServer;
+        SetupObserver(MidiServer& server, std::uint64_t id) : server_(server), id_(id) {}
+        MidiServer& server_;
+        std::uint64_t id_;
+    };
+    [[nodiscard]] std::unique_ptr<SetupObserver> observeSetup(std::function<void()> callback);
+
     // --- Driver objects' life (MidiDriver calls these) --------------------
     void driverCreated(MidiDriver* driver);
     void driverDestroyed(MidiDriver* driver);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform::midi;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -209,6 +211,42 @@ TEST(MidiServer, RestartedDriverFindsItsDeviceAndOutput)
     EXPECT_EQ(server.sendToDestination(*destination, out.list()), kMidiNoError);
     ASSERT_EQ(second->sent.size(), 1u);
     EXPECT_EQ(second->sent[0].first, &second->publicTag);
+}
+
+TEST(MidiServer, SetupObserversHearEveryChangeClientsCouldSeeUntilTheyGo)
+{
+    MidiServer server;
+    int heard = 0;
+    auto observer = server.observeSetup([&] { ++heard; });
+    MidiDeviceRef device;
+    ASSERT_EQ(deviceCreate(nullptr, "Dev", "M", "Mod", device), kMidiNoError);
+    EXPECT_EQ(heard, 0) << "a device outside the setup is no change yet";
+    const std::function<MidiStatus()> changes[] = {
+        [&] { MidiEntityRef e; return deviceAddEntity(device, "E", false, 1, 1, e); },
+        [&] { return setupAddDevice(device); },
+        [&] { return objectSetIntegerProperty(device, kMidiPropertyOffline, 1); },
+        [&] { return objectSetStringProperty(device, kMidiPropertyName, "Renamed"); },
+        [&] { return setupRemoveDevice(device); },
+    };
+    for (const auto& change : changes) {
+        const int before = heard;
+        ASSERT_EQ(change(), kMidiNoError);
+        EXPECT_EQ(heard, before + 1);
+    }
+
+    // An observer may stop observing from inside its own call.
+    int selfHeard = 0;
+    std::unique_ptr<MidiServer::SetupObserver> once;
+    once = server.observeSetup([&] {
+        ++selfHeard;
+        once.reset();
+    });
+    observer.reset();
+    const int before = heard;
+    ASSERT_EQ(setupAddDevice(device), kMidiNoError);
+    ASSERT_EQ(setupRemoveDevice(device), kMidiNoError);
+    EXPECT_EQ(heard, before) << "a destroyed observer hears nothing";
+    EXPECT_EQ(selfHeard, 1);
 }
 
 TEST(MidiServices, WithoutAServerEveryCallFailsQuietly)
