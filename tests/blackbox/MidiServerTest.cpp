@@ -9,9 +9,9 @@
 #include "platform/midi/MidiServerSocket.h"
 #include "platform/midi/MidiTypes.h"
 #include "platform/midi/MidiWire.h"
-#include "platform/plist/PlistIO.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DriverBundle.h"
 #include "tests/support/FloodClient.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -34,31 +34,6 @@ using tests::ChildProcess;
 
 std::string bin(const char* program) { return tests::binDir() + "/" + program; }
 
-platform::PlistDictionary infoPlist(const std::string& executable, const std::string& type,
-                                    const std::string& function)
-{
-    platform::PlistDictionary factories;
-    factories.set("3F0B8C21-9E44-4D6A-B7A5-1C2E3D4F5A6B", platform::Plist::string(function));
-    platform::PlistDictionary types;
-    types.set(type, platform::Plist(platform::PlistArray { platform::Plist::string("3F0B8C21-9E44-4D6A-B7A5-1C2E3D4F5A6B") }));
-    platform::PlistDictionary info;
-    info.set("CFBundleIdentifier", platform::Plist::string("com.quarnell.test." + executable));
-    info.set("CFBundleExecutable", platform::Plist::string(executable));
-    info.set("CFPlugInFactories", platform::Plist(factories));
-    info.set("CFPlugInTypes", platform::Plist(types));
-    return info;
-}
-
-// Lays out NAME.plugin/Contents/{Info.plist,Linux/EchoMidiDriver.so}.
-void makeBundle(const std::string& folder, const std::string& name, const platform::PlistDictionary& info)
-{
-    std::string contents = folder + "/" + name + "/Contents";
-    fs::create_directories(contents + "/Linux");
-    fs::copy_file(tests::buildDir() + "/lib/EchoMidiDriver.so", contents + "/Linux/EchoMidiDriver.so",
-                  fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(platform::plist::writeFileAtomic(contents + "/Info.plist", platform::Plist(info)));
-}
-
 class MidiServerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -67,11 +42,11 @@ protected:
         log = folder + ".log";
         fs::create_directories(folder);
         const std::string type(platform::midi::kMidiDriverTypeId);
-        makeBundle(folder, "Echo.plugin", infoPlist("EchoMidiDriver.so", type, "NewEchoMidiDriver"));
+        ASSERT_TRUE(tests::makeDriverBundle(folder, "Echo.plugin", tests::echoDriverInfo()));
         // Bundles that do not fit are skipped; the server runs on.
-        makeBundle(folder, "OtherType.plugin", infoPlist("EchoMidiDriver.so", "00000000-0000-0000-0000-000000000000", "NewEchoMidiDriver"));
-        makeBundle(folder, "NoFunction.plugin", infoPlist("EchoMidiDriver.so", type, "NoSuchFactory"));
-        makeBundle(folder, "Outside.plugin", infoPlist("../../../Echo.plugin/Contents/Linux/EchoMidiDriver.so", type, "NewEchoMidiDriver"));
+        ASSERT_TRUE(tests::makeDriverBundle(folder, "OtherType.plugin", tests::driverInfo("EchoMidiDriver.so", "00000000-0000-0000-0000-000000000000", "NewEchoMidiDriver")));
+        ASSERT_TRUE(tests::makeDriverBundle(folder, "NoFunction.plugin", tests::driverInfo("EchoMidiDriver.so", type, "NoSuchFactory")));
+        ASSERT_TRUE(tests::makeDriverBundle(folder, "Outside.plugin", tests::driverInfo("../../../Echo.plugin/Contents/Linux/EchoMidiDriver.so", type, "NewEchoMidiDriver")));
         fs::create_directories(folder + "/Empty.plugin");
     }
 
