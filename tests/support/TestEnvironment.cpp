@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tests {
 
@@ -52,6 +54,8 @@ TestEnvironment::TestEnvironment()
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    // No test reaches a JACK server it did not start (tests::JackServer).
+    setenv("JACK_DEFAULT_SERVER", ("vyr7k-no-server-" + std::to_string(getpid())).c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("VYR7K_DESKTOP");
 }

@@ -1,4 +1,5 @@
-// Per-process temporary HOME and XDG folders for tests.
+// Per-process temporary HOME and XDG folders for tests, and a default JACK
+// server name that no server has.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// vyr7k-midiserver [--drivers DIR]
+// vyr7k-midiserver [--drivers DIR] [--jack NAME | --no-jack]
 //
 // The MIDI server: loads the MIDI driver plug-ins of DIR (default: the MIDI
 // drivers folder), asks each for its devices and starts it, and serves MIDI
@@ -13,12 +13,19 @@
 // can-sleep and will-sleep to every driver, SIGUSR2 has-powered-on; the
 // server prints "sleeping" or "awake" as it sends them.
 //
+// Host applications also see the drivers' public endpoints as JACK MIDI
+// ports of the client "VYR7k" whenever a JACK server runs: the one named
+// NAME, else $JACK_DEFAULT_SERVER, else "default". The server attaches when
+// that JACK server appears, also later or again after it stopped;
+// --no-jack leaves JACK alone.
+//
 // Standard output: "loaded NAME.plugin" for each driver started, then
 // "ready" once clients can connect (again after each restart); skipped
 // bundles go to standard error.
 #include "DriverBundleLoader.h"
 
 #include "platform/bundle/Paths.h"
+#include "platform/midi/JackBridge.h"
 #include "platform/midi/MidiServer.h"
 #include "platform/midi/MidiServerSocket.h"
 #include "platform/power/PowerNotifier.h"
@@ -28,6 +35,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -46,13 +55,18 @@ int main(int argc, char** argv)
 {
     std::string folder;
     bool explicitFolder = false;
+    std::optional<std::string> jackServer = midi::JackBridge::defaultServerName();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--drivers" && i + 1 < argc) {
             folder = argv[++i];
             explicitFolder = true;
+        } else if (arg == "--jack" && i + 1 < argc && *argv[i + 1]) {
+            jackServer = argv[++i];
+        } else if (arg == "--no-jack") {
+            jackServer.reset();
         } else {
-            std::fprintf(stderr, "usage: vyr7k-midiserver [--drivers DIR]\n");
+            std::fprintf(stderr, "usage: vyr7k-midiserver [--drivers DIR] [--jack NAME | --no-jack]\n");
             return 1;
         }
     }
@@ -105,11 +119,18 @@ int main(int argc, char** argv)
     });
     if (!powerChanges)
         return fail(powerChanges.error());
+    // JACK's client library writes to its server's socket without
+    // MSG_NOSIGNAL; a server that stops must not take this process along.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<midi::JackBridge> jack;
+    if (jackServer)
+        jack = std::make_unique<midi::JackBridge>(server, loop, midi::JackBridge::Options { *jackServer });
     startDrivers();
 
     loop.run();
 
     server.stopAllDrivers();
+    jack.reset();
     socket->reset();
     return 0;
 }

@@ -1,0 +1,142 @@
+#include "tests/support/JackTestClient.h"
+
+#include "platform/midi/JackEventRing.h"
+#include "platform/midi/JackTime.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <algorithm>
+
+namespace tests {
+
+using platform::midi::JackCycle;
+using platform::midi::JackEventHeader;
+using platform::midi::JackEventRing;
+
+namespace {
+
+constexpr std::size_t kRingBytes = std::size_t(1) << 20;
+
+} // namespace
+
+struct JackTestClient::Impl {
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    jack_port_t* in = nullptr;
+    std::size_t eventsPerCycle = 0;
+    JackEventRing toSend { kRingBytes };
+    JackEventRing arrived { kRingBytes };
+    JackEventRing sent { kRingBytes };
+    std::vector<Event> received;
+    std::vector<std::uint64_t> sentTimes;
+
+    static int process(jack_nframes_t frames, void* arg)
+    {
+        Impl& d = *static_cast<Impl*>(arg);
+        jack_nframes_t firstFrame = 0;
+        jack_time_t startUs = 0, nextUs = 0;
+        float periodUs = 0;
+        jack_get_cycle_times(d.client, &firstFrame, &startUs, &nextUs, &periodUs);
+        const JackCycle cycle { startUs, nextUs, frames };
+
+        void* outBuffer = jack_port_get_buffer(d.out, frames);
+        jack_midi_clear_buffer(outBuffer);
+        for (std::size_t n = 0; n < d.eventsPerCycle; ++n) {
+            const auto header = d.toSend.front();
+            if (!header)
+                break;
+            jack_midi_data_t* bytes = jack_midi_event_reserve(outBuffer, 0, header->size);
+            if (!bytes)
+                break;
+            d.toSend.copyFront(0, { bytes, header->size });
+            d.toSend.pop();
+            (void)d.sent.push({ 0, 0, 0, cycle.startUs }, {});
+        }
+
+        void* inBuffer = jack_port_get_buffer(d.in, frames);
+        const jack_nframes_t count = jack_midi_get_event_count(inBuffer);
+        for (jack_nframes_t i = 0; i < count; ++i) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, inBuffer, i) == 0)
+                (void)d.arrived.push({ 0, 0, 0, platform::midi::timeOfFrame(event.time, cycle) }, { event.buffer, event.size });
+        }
+        return 0;
+    }
+};
+
+JackTestClient::JackTestClient(const std::string& server, const std::string& name, std::size_t eventsPerCycle)
+    : impl_(std::make_unique<Impl>())
+{
+    Impl& d = *impl_;
+    d.eventsPerCycle = eventsPerCycle;
+    jack_status_t status {};
+    d.client = jack_client_open(name.c_str(), jack_options_t(JackNoStartServer | JackUseExactName | JackServerName),
+                                &status, server.c_str());
+    if (!d.client)
+        return;
+    d.out = jack_port_register(d.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    d.in = jack_port_register(d.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (!d.out || !d.in || jack_set_process_callback(d.client, &Impl::process, &d) != 0 || jack_activate(d.client) != 0) {
+        jack_client_close(d.client);
+        d.client = nullptr;
+    }
+}
+
+JackTestClient::~JackTestClient()
+{
+    if (impl_->client)
+        jack_client_close(impl_->client);
+}
+
+bool JackTestClient::opened() const { return impl_->client != nullptr; }
+
+std::string JackTestClient::port(const std::string& shortName) const
+{
+    return std::string(opened() ? jack_get_client_name(impl_->client) : "") + ":" + shortName;
+}
+
+std::vector<std::string> JackTestClient::ports(const std::string& pattern) const
+{
+    std::vector<std::string> out;
+    if (!opened())
+        return out;
+    if (const char** names = jack_get_ports(impl_->client, pattern.c_str(), JACK_DEFAULT_MIDI_TYPE, 0)) {
+        for (const char** n = names; *n; ++n)
+            out.emplace_back(*n);
+        jack_free(names);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool JackTestClient::connect(const std::string& from, const std::string& to)
+{
+    return opened() && jack_connect(impl_->client, from.c_str(), to.c_str()) == 0;
+}
+
+bool JackTestClient::send(std::span<const std::uint8_t> bytes) { return impl_->toSend.push({}, bytes); }
+
+const std::vector<JackTestClient::Event>& JackTestClient::received()
+{
+    Impl& d = *impl_;
+    while (const auto header = d.arrived.front()) {
+        Event event { std::vector<std::uint8_t>(header->size), header->timeUs };
+        d.arrived.copyFront(0, event.bytes);
+        d.arrived.pop();
+        d.received.push_back(std::move(event));
+    }
+    return d.received;
+}
+
+const std::vector<std::uint64_t>& JackTestClient::sentTimes()
+{
+    Impl& d = *impl_;
+    while (const auto header = d.sent.front()) {
+        d.sentTimes.push_back(header->timeUs);
+        d.sent.pop();
+    }
+    return d.sentTimes;
+}
+
+} // namespace tests
