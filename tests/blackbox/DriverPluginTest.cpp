@@ -8,6 +8,8 @@
 #include "platform/prefs/Preferences.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DriverRig.h"
+#include "tests/support/JackServer.h"
+#include "tests/support/JackTestClient.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,50 @@ TEST_F(DriverPluginTest, HostBytesToThePublicDestinationReachTheSurface)
     EXPECT_EQ(send.waitForExit(kPatience), 0);
     EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" B0 10 05"); }, kPatience))
         << "the controller message reaches the surface unchanged";
+}
+
+// A host application on JACK: the public entity's two ports only, and what
+// it writes reaches the surface whole and in order.
+TEST_F(DriverPluginTest, HostApplicationsOnJackSeeThePublicEntityAndReachTheSurface)
+{
+    if (!tests::JackServer::installed())
+        GTEST_SKIP() << tests::JackServer::skipReason();
+    tests::JackServer jack;
+    ASSERT_TRUE(jack.started()) << tests::JackServer::skipReason();
+    ASSERT_NO_FATAL_FAILURE(startLinkedServer({"JACK_DEFAULT_SERVER=" + jack.name()}));
+    ASSERT_TRUE(deviceBecomes("online"));
+    tests::JackTestClient host(jack.name(), "host");
+    const std::vector<std::string> ports = {"VYR7k:VYR7k Ethernet VYR7k in", "VYR7k:VYR7k Ethernet VYR7k out"};
+    ASSERT_TRUE(tests::waitUntil([&] { return host.ports("^VYR7k:") == ports; }, kPatience))
+        << "the two public ports, none for the private entity";
+    ASSERT_TRUE(host.connect(host.port("out"), ports[0]));
+
+    ASSERT_TRUE(host.send(std::vector<std::uint8_t>{0x90, 0x3C, 0x7F}));
+    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" 90 3C 7F"); }, kPatience));
+
+    std::vector<std::uint8_t> sysex(1024, 0x55);
+    sysex.front() = 0xF0;
+    sysex.back() = 0xF7;
+    std::string sysexText = " F0";
+    for (int i = 0; i < 1022; ++i)
+        sysexText += " 55";
+    sysexText += " F7";
+    ASSERT_TRUE(host.send(sysex));
+    EXPECT_TRUE(simulator->waitForLine([&](const std::string& l) { return l.ends_with(sysexText); },
+                                       kPatience))
+        << "1 KiB of system exclusive arrives as one message";
+
+
+    constexpr int kBurst = 10000;
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_TRUE(host.send(std::vector<std::uint8_t>{0xA0, std::uint8_t(i >> 7), std::uint8_t(i & 0x7F)}));
+    const std::regex burstLine("^[0-9.]+ A0 ([0-9A-F]{2}) ([0-9A-F]{2})$");
+    for (int i = 0; i < kBurst; ++i) {
+        std::smatch match;
+        auto line = simulator->waitForLine([&](const std::string& l) { return std::regex_match(l, match, burstLine); }, kPatience);
+        ASSERT_TRUE(line) << "message " << i << " of the burst";
+        ASSERT_EQ(std::stoi(match[1], nullptr, 16) << 7 | std::stoi(match[2], nullptr, 16), i) << "complete and in order";
+    }
 }
 
 TEST_F(DriverPluginTest, NothingIsWrittenToTheSurfaceWhileTheHostSleeps)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <unistd.h>
 
 using namespace platform::midi;
 using Bytes = std::vector<std::uint8_t>;
@@ -75,8 +76,9 @@ class JackBridgeTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!jack.started())
+        if (!tests::JackServer::installed())
             GTEST_SKIP() << tests::JackServer::skipReason();
+        ASSERT_TRUE(jack.started()) << tests::JackServer::skipReason();
         driver = new EchoBoxDriver;
         ASSERT_EQ(server.startDriver(driver), kMidiNoError);
     }
@@ -85,7 +87,7 @@ protected:
     std::unique_ptr<tests::JackTestClient> connectedHost(std::size_t eventsPerCycle = 64)
     {
         auto host = std::make_unique<tests::JackTestClient>(jack.name(), "host", eventsPerCycle);
-        EXPECT_TRUE(host->opened());
+        EXPECT_TRUE(host->opened()) << "status " << host->openStatus();
         EXPECT_TRUE(portsBecome(*host, kBoxPorts));
         EXPECT_TRUE(host->connect(host->port("out"), "VYR7k:Box Port in"));
         EXPECT_TRUE(host->connect("VYR7k:Box Port out", host->port("in")));
@@ -237,7 +239,7 @@ TEST(JackBridgeWithoutServer, LogsOneLineHoweverManyAttemptsAndTheServerWorksOn)
     auto* driver = new EchoBoxDriver;
     ASSERT_EQ(server.startDriver(driver), kMidiNoError);
     platform::log::ScopedCapture log;
-    const std::string name = tests::JackServer::uniqueName();
+    const std::string name = "vyr7k-never-" + std::to_string(getpid()); // no server ever has it
     JackBridge bridge(server, loop, { name });
     loop.runUntil(clock->now() + 10); // ten more attempts
     EXPECT_FALSE(bridge.isAttached());

@@ -1,9 +1,10 @@
 // JackServer: a JACK server of a test's own: the dummy backend at 48 kHz
 // with 256 frames a period, no real-time scheduling, under a name that no
-// other test run uses, so that runs never share one. The constructor starts
+// other test process uses at the same time, so that runs never share one. The constructor starts
 // it and waits, polling with a deadline, until a client can attach; the
 // destructor (or stop()) ends it and waits until it is gone, so a new server
-// may take the same name at once.
+// may take the same name at once. Test processes on one machine share the
+// few servers JACK allows: a process may have to wait its turn.
 //
 //   tests::JackServer jack;
 //   if (!jack.started()) GTEST_SKIP() << tests::JackServer::skipReason();
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tests {
 
@@ -22,7 +24,8 @@ public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kPeriodFrames = 256;
 
-    // A fresh server name for this process.
+    // A name that no server of another test process has, and none of this
+    // process's among its last few.
     static std::string uniqueName();
     static bool installed();
     // Why started() is false: jackd missing, or it did not come up.
@@ -35,6 +38,10 @@ public:
 
     bool started() const { return started_; }
     const std::string& name() const { return name_; }
+    // The server's ports whose names start with `prefix`, sorted, as
+    // jack_lsp lists them. libjack serves one server per process: a test
+    // that looks at a second server looks through this.
+    std::vector<std::string> ports(const std::string& prefix) const;
     void stop();
 
 private:

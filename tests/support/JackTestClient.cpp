@@ -2,11 +2,13 @@
 
 #include "platform/midi/JackEventRing.h"
 #include "platform/midi/JackTime.h"
+#include "tests/support/ChildProcess.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tests {
 
@@ -17,6 +19,7 @@ using platform::midi::JackEventRing;
 namespace {
 
 constexpr std::size_t kRingBytes = std::size_t(1) << 20;
+constexpr double kOpenPatience = 20.0;
 
 } // namespace
 
@@ -25,6 +28,7 @@ struct JackTestClient::Impl {
     jack_port_t* out = nullptr;
     jack_port_t* in = nullptr;
     std::size_t eventsPerCycle = 0;
+    unsigned status = 0;
     JackEventRing toSend { kRingBytes };
     JackEventRing arrived { kRingBytes };
     JackEventRing sent { kRingBytes };
@@ -70,9 +74,16 @@ JackTestClient::JackTestClient(const std::string& server, const std::string& nam
 {
     Impl& d = *impl_;
     d.eventsPerCycle = eventsPerCycle;
-    jack_status_t status {};
-    d.client = jack_client_open(name.c_str(), jack_options_t(JackNoStartServer | JackUseExactName | JackServerName),
-                                &status, server.c_str());
+    // A busy server may fail an attempt now and then: try again for a while.
+    (void)waitUntil(
+        [&] {
+            jack_status_t status {};
+            d.client = jack_client_open(name.c_str(), jack_options_t(JackNoStartServer | JackUseExactName | JackServerName),
+                                        &status, server.c_str());
+            d.status = status;
+            return d.client != nullptr;
+        },
+        kOpenPatience);
     if (!d.client)
         return;
     d.out = jack_port_register(d.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
@@ -90,6 +101,13 @@ JackTestClient::~JackTestClient()
 }
 
 bool JackTestClient::opened() const { return impl_->client != nullptr; }
+
+std::string JackTestClient::openStatus() const
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", impl_->status);
+    return text;
+}
 
 std::string JackTestClient::port(const std::string& shortName) const
 {

@@ -36,6 +36,8 @@ public:
     JackTestClient& operator=(const JackTestClient&) = delete;
 
     bool opened() const;
+    // Why the client is not open: libjack's status bits, in hex.
+    std::string openStatus() const;
     // "NAME:shortName"
     std::string port(const std::string& shortName) const;
     // The full names of the server's MIDI ports that match the regular
