@@ -162,8 +162,9 @@ TEST_F(DriverPluginTest, HostApplicationsOnJackSeeThePublicEntityAndReachTheSurf
         << "the two public ports, none for the private entity";
     ASSERT_TRUE(host.connect(host.port("out"), ports[0]));
 
-    ASSERT_TRUE(host.send(std::vector<std::uint8_t>{0x90, 0x3C, 0x7F}));
-    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" 90 3C 7F"); }, kPatience));
+    // A controller message: the driver's output filter keeps note-ons from the surface.
+    ASSERT_TRUE(host.send(std::vector<std::uint8_t>{0xB0, 0x10, 0x05}));
+    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" B0 10 05"); }, kPatience));
 
     std::vector<std::uint8_t> sysex(1024, 0x55);
     sysex.front() = 0xF0;
