@@ -184,6 +184,21 @@ def packet_list_seeds():
     write("packet-list", "byte-after-the-end", packets((5, bytes([0xF8]))) + b"\0")
 
 
+# JACK MIDI events from host applications: a length byte, then the event.
+
+def jack_events(*events):
+    return b"".join(bytes([len(e)]) + bytes(e) for e in events)
+
+
+def jack_stream_seeds():
+    write("jack-midi-stream", "note-and-running-status", jack_events([0x90, 0x3C, 0x7F], [0x3C, 0x00]))
+    write("jack-midi-stream", "sysex-over-three-events", jack_events([0xF0, 0x7D, 0x01], [0x02], [0x03, 0xF7]))
+    write("jack-midi-stream", "real-time-inside", jack_events([0x90, 0xF8, 0x3C, 0x7F], [0xF0, 0x01, 0xFE, 0xF7]))
+    write("jack-midi-stream", "stray-and-cut-short", jack_events([0x3C, 0x7F], [0x90, 0x3C], [0xF7], [0xF0, 0x01, 0xB0, 0x07, 0x40]))
+    write("jack-midi-stream", "two-messages-and-common", jack_events([0xB0, 0x07, 0x40, 0xC0, 0x05], [0xF2, 0x01, 0x02, 0xF6]))
+    write("jack-midi-stream", "long-sysex", jack_events([0xF0] + [0x55] * 254, *([[0x55] * 255] * 258), [0xF7]))
+
+
 # The MIDI server's client socket: kind byte, u32 fields, tail.
 
 def wire_seeds():
@@ -389,6 +404,7 @@ def main():
     message_record_seeds()
     frame_reader_seeds()
     packet_list_seeds()
+    jack_stream_seeds()
     wire_seeds()
     keyset_archive_seeds()
     editor_message_seeds()
