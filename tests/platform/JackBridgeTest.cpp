@@ -204,7 +204,7 @@ TEST_F(JackBridgeTest, AFloodDropsWholeMessagesOnlyAndTheCountIsLoggedOnce)
     constexpr int kMessages = 16000; // numbered in 14 bits; far more than the ring's 256 KiB hold
     for (int i = 0; i < kMessages; ++i)
         ASSERT_TRUE(host->send(Bytes { 0xA0, std::uint8_t(i >> 7 & 0x7F), std::uint8_t(i & 0x7F) }));
-    ASSERT_TRUE(tests::waitUntil([&] { return host->sentTimes().size() == kMessages; }, kPatience));
+    ASSERT_TRUE(tests::waitUntil([&] { return host->sentFrames().size() == kMessages; }, kPatience));
 
     const std::regex report(R"(JACK: dropped (\d+) MIDI messages to drivers and 0 to host applications.*)");
     std::smatch match;

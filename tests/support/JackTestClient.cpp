@@ -1,7 +1,6 @@
 #include "tests/support/JackTestClient.h"
 
 #include "platform/midi/JackEventRing.h"
-#include "platform/midi/JackTime.h"
 #include "tests/support/ChildProcess.h"
 
 #include <jack/jack.h>
@@ -12,7 +11,6 @@
 
 namespace tests {
 
-using platform::midi::JackCycle;
 using platform::midi::JackEventHeader;
 using platform::midi::JackEventRing;
 
@@ -33,7 +31,7 @@ struct JackTestClient::Impl {
     JackEventRing arrived { kRingBytes };
     JackEventRing sent { kRingBytes };
     std::vector<Event> received;
-    std::vector<std::uint64_t> sentTimes;
+    std::vector<std::uint64_t> sentFrames;
 
     static int process(jack_nframes_t frames, void* arg)
     {
@@ -42,7 +40,7 @@ struct JackTestClient::Impl {
         jack_time_t startUs = 0, nextUs = 0;
         float periodUs = 0;
         jack_get_cycle_times(d.client, &firstFrame, &startUs, &nextUs, &periodUs);
-        const JackCycle cycle { startUs, nextUs, frames };
+        // The rings' time field carries frames here.
 
         void* outBuffer = jack_port_get_buffer(d.out, frames);
         jack_midi_clear_buffer(outBuffer);
@@ -55,7 +53,7 @@ struct JackTestClient::Impl {
                 break;
             d.toSend.copyFront(0, { bytes, header->size });
             d.toSend.pop();
-            (void)d.sent.push({ 0, 0, 0, cycle.startUs }, {});
+            (void)d.sent.push({ 0, 0, 0, firstFrame }, {});
         }
 
         void* inBuffer = jack_port_get_buffer(d.in, frames);
@@ -63,7 +61,7 @@ struct JackTestClient::Impl {
         for (jack_nframes_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, inBuffer, i) == 0)
-                (void)d.arrived.push({ 0, 0, 0, platform::midi::timeOfFrame(event.time, cycle) }, { event.buffer, event.size });
+                (void)d.arrived.push({ 0, 0, 0, std::uint64_t(firstFrame) + event.time }, { event.buffer, event.size });
         }
         return 0;
     }
@@ -147,14 +145,14 @@ const std::vector<JackTestClient::Event>& JackTestClient::received()
     return d.received;
 }
 
-const std::vector<std::uint64_t>& JackTestClient::sentTimes()
+const std::vector<std::uint64_t>& JackTestClient::sentFrames()
 {
     Impl& d = *impl_;
     while (const auto header = d.sent.front()) {
-        d.sentTimes.push_back(header->timeUs);
+        d.sentFrames.push_back(header->timeUs);
         d.sent.pop();
     }
-    return d.sentTimes;
+    return d.sentFrames;
 }
 
 } // namespace tests

@@ -4,7 +4,8 @@
 //
 // send() queues a message for "out"; the process callback writes at most
 // `eventsPerCycle` of them a cycle, in order, each at the cycle's first
-// frame. What arrives on "in" is kept with its JACK time. Both sides trade
+// frame. What arrives on "in" is kept with its frame in JACK's count of
+// frames since the server started. Both sides trade
 // with the process callback through lock-free rings, so the callback never
 // waits for the test.
 //
@@ -27,7 +28,7 @@ class JackTestClient {
 public:
     struct Event {
         std::vector<std::uint8_t> bytes;
-        std::uint64_t timeUs = 0; // JACK time of its frame
+        std::uint64_t frame = 0;
     };
 
     JackTestClient(const std::string& server, const std::string& name, std::size_t eventsPerCycle = 64);
@@ -50,8 +51,8 @@ public:
 
     // Everything that arrived on "in" so far, in arrival order.
     const std::vector<Event>& received();
-    // The JACK time at which each message went out on "out", in order.
-    const std::vector<std::uint64_t>& sentTimes();
+    // The frame at which each message went out on "out", in order.
+    const std::vector<std::uint64_t>& sentFrames();
 
     struct Impl;
 
