@@ -403,8 +403,14 @@ struct LocalConnection::Impl {
         }
         if (hasPending() && watch)
             watch->requestWritable();
+        resumeWhenDrained();
+    }
+
+    // Frames held back while the peer was backed up go on once it is not.
+    void resumeWhenDrained()
+    {
         if (!backedUp() && reader.hasFrame())
-            armDeferred(); // frames held back while the peer was backed up
+            armDeferred();
         updateReading();
     }
 
@@ -610,6 +616,7 @@ LocalConnection::IoStatus LocalConnection::writeFrameBefore(std::span<const std:
             return IoStatus::TimedOut;
         }
     }
+    d.resumeWhenDrained();
     return IoStatus::Ok;
 }
 
