@@ -42,9 +42,17 @@ protected:
             return messenger.requestConnectStatus(connected) && connected;
         }, tests::kPatience);
     }
+    // The states reported from the drop on. When the messenger registered
+    // before the driver's link to the surface came up, the driver reports
+    // the connection first ("on"), which is not part of the drop.
     bool stateBecomes(const std::vector<std::string>& states)
     {
-        return tests::waitFor(loop, [&] { return controller.states == states; }, tests::kPatience);
+        return tests::waitFor(loop, [&] {
+            std::vector<std::string> seen = controller.states;
+            if (!seen.empty() && seen.front() == "on")
+                seen.erase(seen.begin());
+            return seen == states;
+        }, tests::kPatience);
     }
 };
 
