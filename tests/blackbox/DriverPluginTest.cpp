@@ -443,7 +443,10 @@ TEST_F(DriverPluginTest, TheApplicationInFrontSelectsItsKeyset)
     // front application, keyset index it selects
     const std::pair<const char*, int> steps[] = {
         {"org.example.abcd", 1}, {"org.example.cut", 2}, {"org.example.other", 0}};
-    for (const auto& [front, keyset] : steps) {
+    for (const auto& step : steps) {
+        // Copies, as clang 14 cannot capture a structured binding in a lambda.
+        const char* const front = step.first;
+        const int keyset = step.second;
         ASSERT_TRUE(bringToFront(socket, front));
         // A press makes the selected keyset the current control's.
         EXPECT_TRUE(tests::waitUntil(
