@@ -32,7 +32,10 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/editor/ModelTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RunLoopWait.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,10 @@ protected:
     std::vector<DriverMessage> received;
     std::unique_ptr<platform::LocalMessagePort> driverPort;
     std::unique_ptr<VYR7100Controller> controller;
+    // Whole keysets are larger than a socket holds: tests that send them
+    // use a driver in another process (`vyr7k-port listen`).
+    bool childDriver = false;
+    std::unique_ptr<tests::ChildProcess> driverChild;
 
     ControllerTest()
     {
@@ -108,6 +115,7 @@ protected:
     ~ControllerTest() override
     {
         controller.reset();
+        driverChild.reset();
         platform::app::NotificationCenter::defaultCenter().removeObserversOf(this);
     }
 
@@ -130,6 +138,10 @@ protected:
     void bringUpDriver()
     {
         driverPort.reset();
+        if (childDriver) {
+            bringUpChildDriver();
+            return;
+        }
         auto created = platform::LocalMessagePort::create(
             QNL_VYR7kCFMessagePortName, loop, platform::RunLoopMode::Default,
             [this](std::int32_t id, std::span<const std::uint8_t> data) -> std::optional<platform::MessageBytes> {
@@ -144,11 +156,44 @@ protected:
         received.clear();
     }
 
+    void bringUpChildDriver()
+    {
+        driverChild.reset();
+        driverChild = std::make_unique<tests::ChildProcess>(std::vector<std::string> {
+            tests::binDir() + "/vyr7k-port", "listen", std::string(QNL_VYR7kCFMessagePortName), "--answer", "Cnct",
+            "00000000" });
+        // The messenger tries again every retry interval until the port is there.
+        bool linked = false;
+        for (int i = 0; i < 200 && !linked; ++i) {
+            loop.runUntil(platform::absoluteTime() + QNL_EditorPortRetryInterval + 0.001);
+            linked = driverChild->waitForPrefix("MPCn", 0.05).has_value();
+        }
+        ASSERT_TRUE(linked);
+    }
+    std::vector<DriverMessage> sentToChild()
+    {
+        std::vector<DriverMessage> result;
+        while (auto line = driverChild->waitForLine([](const std::string&) { return true; }, 20)) {
+            if (line->rfind("QCAB", 0) == 0)
+                return result;
+            const auto first = line->find(' ');
+            const auto second = line->find(' ', first + 1);
+            DriverMessage m { platform::fourCharCodeFromString(line->substr(0, first)), {} };
+            if (second != std::string::npos)
+                m.data = tools::parseHex(line->substr(second + 1)).value_or(std::vector<std::uint8_t> {});
+            result.push_back(std::move(m));
+        }
+        ADD_FAILURE() << "the marker did not arrive";
+        return result;
+    }
+
     // Every message the driver received since the last call, in order.
     std::vector<DriverMessage> sent()
     {
         auto* messenger = QNL_CarbonCocoaMessenger::defaultQNLMessenger();
         EXPECT_TRUE(messenger && messenger->sendChangeFramoraActionBankMessage(0xFEED));
+        if (driverChild)
+            return sentToChild();
         const auto isMarker = [](const DriverMessage& m) { return m.id == wireID(MessageID::QCAB); };
         EXPECT_TRUE(tests::waitFor(loop, [&] { return !received.empty() && isMarker(received.back()); }, 20,
                                    tests::WaitMode::HoldClock));
