@@ -100,6 +100,9 @@ def plist_seeds():
     # Twenty arrays, each holding the next one four times: 4^20 values once
     # expanded, from a file of a few hundred bytes.
     write("plist", "value-count-bomb.bin", hand_made_binary([bytes([0xA4] + [i + 1] * 4) for i in range(20)] + [b"\x09"]))
+    # Ten arrays, each holding the next one four times: a million values
+    # from 80 bytes, under the value cap but out of proportion to the file.
+    write("plist", "expansion-bomb.bin", hand_made_binary([bytes([0xA4] + [i + 1] * 4) for i in range(10)] + [b"\x09"]))
     # Many small values, in proportion to the file.
     write("plist", "many-values.xml", xml("<array>\n" + "<true/>\n" * 2000 + "</array>\n"))
     # A cycle, which must be refused rather than followed.

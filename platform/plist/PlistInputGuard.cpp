@@ -144,7 +144,9 @@ std::optional<std::string> checkBinaryBeforeParse(std::span<const std::uint8_t> 
 
     // The parser copies an object for every reference to it, so the tree it
     // builds is measured here: one unit a node plus the bytes of each scalar.
-    const std::uint64_t costCap = 8 * std::uint64_t(bytes.size()) + (std::uint64_t(16) << 20);
+    // A node costs the parser and us some 150 bytes, so a small file may
+    // expand to a million units, a larger one to eight a byte.
+    const std::uint64_t costCap = 8 * std::uint64_t(bytes.size()) + (std::uint64_t(1) << 20);
     const auto n = static_cast<std::size_t>(layout.objects());
     std::vector<Visit> state(n, Visit::New);
     std::vector<std::uint8_t> height(n, 0);

@@ -453,6 +453,15 @@ TEST(PlistBinary, HostileStructureIsRefusedBeforeParsing)
         { "key with a NUL", handMadeBinary({ "\xD1\x01\x02", std::string("\x53" "a\0b", 4), "\x08" }) },
         { "UTF-16 key with a NUL", handMadeBinary({ "\xD1\x01\x02", std::string("\x62\0a\0\0", 5), "\x08" }) },
         { "key that is a number", handMadeBinary({ "\xD1\x01\x02", "\x10\x05", "\x08" }) },
+        // 10 arrays, each holding the next one four times: a million nodes
+        // from 80 bytes, far under the value cap but out of all proportion.
+        { "a million values from 80 bytes", [] {
+             std::vector<std::string> objects;
+             for (int i = 0; i < 10; ++i)
+                 objects.push_back(std::string("\xA4") + std::string(4, char(i + 1)));
+             objects.push_back("\x09"); // true
+             return handMadeBinary(objects);
+         }() },
         // 40 arrays, each holding the next one twice: 2^40 nodes once expanded.
         { "exponential sharing", [] {
              std::vector<std::string> objects;
