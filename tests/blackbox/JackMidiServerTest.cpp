@@ -37,14 +37,6 @@ std::vector<std::string> jackLines(const ChildProcess& server)
     return out;
 }
 
-std::vector<Bytes> bytesOf(const std::vector<JackTestClient::Event>& events)
-{
-    std::vector<Bytes> out;
-    for (const auto& e : events)
-        out.push_back(e.bytes);
-    return out;
-}
-
 class JackMidiServerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -110,7 +102,7 @@ TEST_F(JackMidiServerTest, WhatGoesIntoTheInputPortComesBackOnTheOutputPortWhole
     for (const Bytes& m : messages)
         ASSERT_TRUE(host->send(m));
     ASSERT_TRUE(echoed(*host, messages.size()));
-    EXPECT_TRUE(bytesOf(host->received()) == messages) << "every message back, whole, in order, none lost";
+    EXPECT_TRUE(host->receivedMessages() == messages) << "every message back, whole, in order, none lost";
 }
 
 TEST_F(JackMidiServerTest, PortsComeBackByTheSameNamesWhenTheJackServerReturns)

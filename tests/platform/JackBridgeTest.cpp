@@ -64,14 +64,6 @@ public:
     std::vector<std::pair<std::uint64_t, Bytes>> sent;
 };
 
-std::vector<Bytes> bytesOf(const std::vector<tests::JackTestClient::Event>& events)
-{
-    std::vector<Bytes> out;
-    for (const auto& e : events)
-        out.push_back(e.bytes);
-    return out;
-}
-
 class JackBridgeTest : public testing::Test {
 protected:
     void SetUp() override
@@ -163,7 +155,7 @@ TEST_F(JackBridgeTest, MessagesPassBothWaysWholeInOrderWithTheirTimeAndNotWhileO
         EXPECT_LT(time, platform::hostTimeNs());
     }
     EXPECT_EQ(sent, whole) << "the driver sees whole messages, running status expanded";
-    EXPECT_EQ(bytesOf(host->received()), whole) << "and the host gets them back one event each";
+    EXPECT_EQ(host->receivedMessages(), whole) << "and the host gets them back one event each";
 
     // Offline: nothing passes either way. A second device, online, hears
     // the same host port, so that its copy shows when the box's was handled.
@@ -187,7 +179,7 @@ TEST_F(JackBridgeTest, MessagesPassBothWaysWholeInOrderWithTheirTimeAndNotWhileO
     ASSERT_TRUE(host->send(Bytes { 0x80, 0x3D, 0x00 }));
     ASSERT_TRUE(waitFor([&] { return host->received().size() == whole.size() + 2; })) << "both copies come back";
     EXPECT_EQ(driver->sent.size(), 3u) << "the box's note from while it was offline never arrived";
-    const std::vector<Bytes> back = bytesOf(host->received());
+    const std::vector<Bytes> back = host->receivedMessages();
     EXPECT_EQ(std::vector<Bytes>(back.begin() + long(whole.size()), back.end()),
               (std::vector<Bytes> { { 0x80, 0x3D, 0x00 }, { 0x80, 0x3D, 0x00 } }))
         << "nor did what the driver sent while offline";

@@ -145,6 +145,14 @@ const std::vector<JackTestClient::Event>& JackTestClient::received()
     return d.received;
 }
 
+std::vector<std::vector<std::uint8_t>> JackTestClient::receivedMessages()
+{
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const Event& event : received())
+        out.push_back(event.bytes);
+    return out;
+}
+
 const std::vector<std::uint64_t>& JackTestClient::sentFrames()
 {
     Impl& d = *impl_;

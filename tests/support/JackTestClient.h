@@ -51,6 +51,8 @@ public:
 
     // Everything that arrived on "in" so far, in arrival order.
     const std::vector<Event>& received();
+    // The same, the bytes only.
+    std::vector<std::vector<std::uint8_t>> receivedMessages();
     // The frame at which each message went out on "out", in order.
     const std::vector<std::uint64_t>& sentFrames();
 
