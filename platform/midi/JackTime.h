@@ -28,10 +28,10 @@ std::uint32_t frameOffsetInCycle(std::uint64_t timeUs, const JackCycle& cycle);
 // The JACK time of frame `offset` of `cycle`.
 std::uint64_t timeOfFrame(std::uint32_t offset, const JackCycle& cycle);
 
-// A JACK time as host time, given one moment read on both clocks. Host time
-// stamp 0 means "now" in a packet list and maps to JACK time 0, which lies
-// before every cycle; the reverse keeps times before the host clock's start
-// at 0.
+// Times from one clock to the other, given one moment read on both. A time
+// that would fall before the other clock's start becomes 0. Host time 0
+// means "now" in a packet list and becomes JACK time 0, which lies before
+// every cycle and so goes out at once.
 std::uint64_t hostTimeFromJackTime(std::uint64_t jackUs, std::uint64_t jackNowUs, std::uint64_t hostNowNs);
 std::uint64_t jackTimeFromHostTime(std::uint64_t hostNs, std::uint64_t hostNowNs, std::uint64_t jackNowUs);
 
