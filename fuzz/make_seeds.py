@@ -402,6 +402,16 @@ def driver_message_seeds():
     write("driver-messages", "raw-id", bytes([255]) + b"QGlM")
 
 
+# Desktop files ---------------------------------------------------------------
+def desktop_entry_seeds():
+    write("desktop-entry", "application",
+          "[Desktop Entry]\nType=Application\nName=Grader\nExec=\"/opt/grader app\" %F\n"
+          "X-VYR7k-Signature=GRDR\nStartupWMClass=grader\n")
+    write("desktop-entry", "two-groups",
+          "[Desktop Action New]\nName=Other\n[Desktop Entry]\r\nName=Cutter\r\nExec=cutter --new\r\n")
+    write("desktop-entry", "no-entry", "Name=Outside\n[Desktop Entry\nExec=\"unterminated\n=\n")
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -416,6 +426,7 @@ def main():
     midi_message_seeds()
     surface_input_seeds()
     driver_message_seeds()
+    desktop_entry_seeds()
 
 
 if __name__ == "__main__":

@@ -8,17 +8,34 @@ namespace platform::desktop {
 
 DesktopEntry DesktopEntry::read(const std::string& path)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
+    // Desktop files are small; a larger file is not one.
+    constexpr std::streamsize kLimit = 1 << 20;
+    std::string text(std::size_t(kLimit) + 1, '\0');
+    in.read(text.data(), kLimit + 1);
+    if (in.gcount() > kLimit)
+        return {};
+    text.resize(std::size_t(in.gcount()));
+    return parse(text);
+}
+
+DesktopEntry DesktopEntry::parse(std::string_view text)
+{
     DesktopEntry entry;
     bool inEntry = false;
-    for (std::string line; std::getline(in, line);) {
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
         if (line.starts_with("[")) {
             inEntry = line == "[Desktop Entry]";
             continue;
         }
-        auto eq = line.find('=');
-        if (inEntry && eq != std::string::npos)
-            entry.keys_.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        const auto eq = line.find('=');
+        if (inEntry && eq != std::string_view::npos)
+            entry.keys_.emplace_back(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
     }
     return entry;
 }

@@ -18,6 +18,8 @@ namespace platform::desktop {
 class DesktopEntry {
 public:
     static DesktopEntry read(const std::string& path);
+    // The entry of a file's text.
+    static DesktopEntry parse(std::string_view text);
 
     bool empty() const { return keys_.empty(); }
     // The value of `key`, or null.

@@ -4,6 +4,11 @@
 #include "tests/editor/app/ControllerTestSupport.h"
 
 #include "editor/app/QNLInstaller.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/plist/PlistIO.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace editor;
 using namespace editor::testing;
@@ -219,6 +224,59 @@ TEST_F(ControllerStartupTest, HooksTheSubclassLeavesOutLogTheirTexts)
     EXPECT_EQ(bare.inspectorNibName(), "Inspector");
     EXPECT_FALSE(bare.validatePreferences());
     EXPECT_EQ(QNLController::controller(), &bare) << "the newest controller is the shared one";
+}
+
+} // namespace
+
+namespace {
+
+using namespace editor;
+using namespace editor::testing;
+
+// The editor's bundle from the tree's resources, with its identifier and a
+// connection text of its own.
+platform::Bundle* editorBundleInHome()
+{
+    const std::string app = std::string(std::getenv("HOME")) + "/VYR-7100 Ethernet.app";
+    std::filesystem::create_directories(app + "/Contents/Resources/fr.lproj");
+    std::filesystem::copy(tests::sourceDir() + "/editor/app/resources/Contents", app + "/Contents",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    auto info = platform::plist::readFile(app + "/Contents/Info.plist");
+    EXPECT_TRUE(info.ok() && info->asDictionary());
+    platform::PlistDictionary d = *info->asDictionary();
+    d.set("CFBundleIdentifier", platform::Plist::string(std::string(QNL_EditorPreferencesDomain)));
+    EXPECT_TRUE(platform::plist::writeFileAtomic(app + "/Contents/Info.plist", platform::Plist(d)));
+    platform::PlistDictionary strings;
+    strings.set("QNLNotConnectedString", platform::Plist::string("connect again"));
+    EXPECT_TRUE(platform::plist::writeFileAtomic(app + "/Contents/Resources/fr.lproj/InfoPlist.plist",
+                                                 platform::Plist(strings)));
+    return platform::Bundle::open(app);
+}
+
+TEST_F(ControllerStartupTest, UserGuideOpensFromTheBundleAndConnectionTextsComeFromItsTable)
+{
+    platform::Bundle* bundle = editorBundleInHome();
+    ASSERT_NE(bundle, nullptr);
+    std::vector<std::string> opened;
+    QNLControllerServices services;
+    services.mainBundle = bundle;
+    services.openDocument = [&](const std::string& path) { opened.push_back(path); };
+    controller = std::make_unique<VYR7100Controller>(services);
+    controller->awakeFromNib();
+
+    auto& help = menus().helpMenu();
+    ASSERT_TRUE(help.perform(*help.itemWithAction(QNLMenuAction::OpenUserGuide)));
+    ASSERT_TRUE(help.perform(*help.itemWithAction(QNLMenuAction::OpenHardwareUserGuide)));
+    ASSERT_EQ(opened.size(), 1u) << "the hardware guide has no keys";
+    EXPECT_EQ(opened[0], bundle->path() + "/Contents/Resources/UserGuide.html");
+    EXPECT_TRUE(std::filesystem::exists(opened[0]));
+
+    controller->handleConnectionStateChange(false);
+    EXPECT_EQ(menus().reconnectMenuItem().title, "reconnect") << "the English table";
+    setenv("LANGUAGE", "fr", 1);
+    controller->handleConnectionStateChange(false);
+    unsetenv("LANGUAGE");
+    EXPECT_EQ(menus().reconnectMenuItem().title, "connect again");
 }
 
 } // namespace
