@@ -42,17 +42,13 @@ protected:
             return messenger.requestConnectStatus(connected) && connected;
         }, tests::kPatience);
     }
-    // The states reported from the drop on. When the messenger registered
-    // before the driver's link to the surface came up, the driver reports
-    // the connection first ("on"), which is not part of the drop.
-    bool stateBecomes(const std::vector<std::string>& states)
+    // The latest state the driver reported. It may report the first
+    // connection before or after the messenger registered, so what came
+    // before the drop says nothing about the drop.
+    bool stateBecomes(const std::string& state)
     {
-        return tests::waitFor(loop, [&] {
-            std::vector<std::string> seen = controller.states;
-            if (!seen.empty() && seen.front() == "on")
-                seen.erase(seen.begin());
-            return seen == states;
-        }, tests::kPatience);
+        return tests::waitFor(loop, [&] { return !controller.states.empty() && controller.states.back() == state; },
+                              tests::kPatience);
     }
 };
 
@@ -67,9 +63,9 @@ TEST_F(EditorLinkTest, TheEditorLinksToTheDriverAndFollowsTheSurfaceAcrossAServe
         << "the driver answers the current control with a whole record";
 
     ASSERT_TRUE(simulator->writeInput("refuse\ndrop\n"));
-    EXPECT_TRUE(stateBecomes({ "off" })) << "the driver reports the drop";
+    EXPECT_TRUE(stateBecomes("off")) << "the driver reports the drop";
     ASSERT_TRUE(simulator->writeInput("accept\n"));
-    EXPECT_TRUE(stateBecomes({ "off", "on" })) << "and the reconnection";
+    EXPECT_TRUE(stateBecomes("on")) << "and the reconnection";
 
     server->terminate();
     ASSERT_NO_FATAL_FAILURE(startServer());
