@@ -452,7 +452,20 @@ void QNLController::updateHardwareControls(std::int32_t previousGroup, std::int3
     shared->sendControlStateMessageForGroupControlAndAxis(1, std::uint32_t(newGroup), std::uint32_t(newControl), 0);
 }
 
-void QNLController::handleQNLControlGroup(std::int32_t control, std::int32_t group)
+void QNLController::handleQNLControlGroup(std::int32_t control, std::int32_t group) { selectOnscreen(control, group); }
+
+void QNLController::handleMultiStateQNLButton(std::int32_t group, std::int32_t region)
+{
+    if (region != 0) {
+        selectOnscreen(region, group);
+        return;
+    }
+    // Outside the widget's regions: only the group is selected.
+    displaySelected_ = false;
+    setSelectedGroup(group);
+}
+
+void QNLController::selectOnscreen(std::int32_t control, std::int32_t group)
 {
     displaySelected_ = false;
     if (!modelData_)
@@ -468,27 +481,6 @@ void QNLController::handleQNLControlGroup(std::int32_t control, std::int32_t gro
     if (!toDataCoordinates(group, control))
         return;
     notifyOfControlChangeForGroup(control, group);
-    updateHardwareControls(previousGroup, previousControl, modelDataGroupIndex_, modelDataControlIndex_);
-}
-
-void QNLController::handleMultiStateQNLButton(std::int32_t group, std::int32_t region)
-{
-    displaySelected_ = false;
-    if (!modelData_)
-        return;
-    const std::int32_t previousGroup = modelData_->selectedGroupIndex();
-    const std::int32_t previousControl = modelData_->selectedControlIndex();
-    const std::int32_t previousOnscreenGroup = selectedGroup_;
-    setSelectedGroup(group);
-    if (region == 0)
-        return;
-    const std::int32_t previousOnscreenControl = selectedControl_;
-    setSelectedControl(region);
-    if (group == previousOnscreenGroup && region == previousOnscreenControl)
-        return;
-    if (!toDataCoordinates(group, region))
-        return;
-    notifyOfControlChangeForGroup(region, group);
     updateHardwareControls(previousGroup, previousControl, modelDataGroupIndex_, modelDataControlIndex_);
 }
 
@@ -554,16 +546,24 @@ void QNLController::notifyOfControlChangeForGroup(std::int32_t control, std::int
     notifyOfControlChangeForGroupAndLayer(control, group, selectedLayer_);
 }
 
+// The payload of the selection notifications: a position, a layer or the
+// visible-editor flag, and the object when there is one.
+UserInfo QNLController::selectionInfo(std::int32_t group, std::int32_t index, const char* extraKey,
+                                      UserInfo::Value extra, QNLControl* object)
+{
+    UserInfo info;
+    info.set(key::kGroupID, std::int64_t(group)).set(key::kControlIndex, std::int64_t(index)).set(extraKey, extra);
+    if (object)
+        info.setObject(key::kControlObject, object);
+    return info;
+}
+
 void QNLController::notifyOfControlChangeForGroupAndLayer(std::int32_t control, std::int32_t group,
                                                           std::int32_t layer)
 {
-    UserInfo info;
-    info.set(key::kGroupID, std::int64_t(group))
-        .set(key::kControlIndex, std::int64_t(control))
-        .set(key::kLayerIndex, std::int64_t(layer));
-    if (QNLControl* selected = modelData_ ? modelData_->selectedControl() : nullptr)
-        info.setObject(key::kControlObject, selected);
-    centre().post(note::kSelectionChange, this, std::move(info));
+    centre().post(note::kSelectionChange, this,
+                  selectionInfo(group, control, key::kLayerIndex, std::int64_t(layer),
+                                modelData_ ? modelData_->selectedControl() : nullptr));
 }
 
 void QNLController::notifyOfRemoteControlChange(std::int32_t control, std::int32_t group, bool visibleEditorUpdate)
@@ -573,17 +573,13 @@ void QNLController::notifyOfRemoteControlChange(std::int32_t control, std::int32
 
 void QNLController::postRemoteSelection(std::int32_t control, std::int32_t group, bool visibleEditorUpdate)
 {
-    UserInfo info;
-    info.set(key::kGroupID, std::int64_t(group))
-        .set(key::kControlIndex, std::int64_t(control))
-        .set(key::kBool, visibleEditorUpdate);
+    QNLControl* named = nullptr;
     GroupPosition data {};
-    if (modelData_ && constantServer_->onscreenGroupAndControlToDataGroupIndexAndControlIndex(group, control, data)) {
-        if (QNLControl* named = modelData_->controlForKeysetLayerGroupAtIndex(
-                modelData_->selectedKeysetIndex(), modelData_->selectedLayerIndex(), data.group, data.index))
-            info.setObject(key::kControlObject, named);
-    }
-    centre().post(note::kRemoteSelectionChange, this, std::move(info));
+    if (modelData_ && constantServer_->onscreenGroupAndControlToDataGroupIndexAndControlIndex(group, control, data))
+        named = modelData_->controlForKeysetLayerGroupAtIndex(modelData_->selectedKeysetIndex(),
+                                                              modelData_->selectedLayerIndex(), data.group, data.index);
+    centre().post(note::kRemoteSelectionChange, this,
+                  selectionInfo(group, control, key::kBool, visibleEditorUpdate, named));
 }
 
 void QNLController::notifyOfDisplaySelectionForGroup(std::int32_t display, std::int32_t group)
@@ -594,42 +590,27 @@ void QNLController::notifyOfDisplaySelectionForGroup(std::int32_t display, std::
 void QNLController::notifyOfDisplaySelectionForGroupAndLayer(std::int32_t display, std::int32_t group,
                                                              std::int32_t layer)
 {
-    UserInfo info;
-    info.set(key::kGroupID, std::int64_t(group))
-        .set(key::kControlIndex, std::int64_t(display))
-        .set(key::kLayerIndex, std::int64_t(layer));
-    if (QNLControl* selected = modelData_ ? modelData_->selectedDisplay() : nullptr)
-        info.setObject(key::kControlObject, selected);
-    centre().post(note::kDisplaySelectionChange, this, std::move(info));
+    centre().post(note::kDisplaySelectionChange, this,
+                  selectionInfo(group, display, key::kLayerIndex, std::int64_t(layer),
+                                modelData_ ? modelData_->selectedDisplay() : nullptr));
 }
 
 void QNLController::notifyOfRemoteDisplayChange(std::int32_t display, std::int32_t group, bool visibleEditorUpdate)
 {
-    UserInfo info;
-    info.set(key::kGroupID, std::int64_t(group))
-        .set(key::kControlIndex, std::int64_t(display))
-        .set(key::kBool, visibleEditorUpdate);
-    if (QNLControl* selected = modelData_ ? modelData_->selectedDisplay() : nullptr)
-        info.setObject(key::kControlObject, selected);
-    centre().post(note::kRemoteDisplaySelectionChange, this, std::move(info));
+    centre().post(note::kRemoteDisplaySelectionChange, this,
+                  selectionInfo(group, display, key::kBool, visibleEditorUpdate,
+                                modelData_ ? modelData_->selectedDisplay() : nullptr));
 }
 
 void QNLController::notifyOfControlOnColorChange(std::int32_t color, std::int32_t group, std::int32_t control)
 {
-    centre().post(note::kDispColorChange, this,
-                  UserInfo()
-                      .set(key::kColor, std::int64_t(color))
-                      .set(key::kGroupID, std::int64_t(group))
-                      .set(key::kControlIndex, std::int64_t(control)));
+    centre().post(note::kDispColorChange, this, selectionInfo(group, control, key::kColor, std::int64_t(color), nullptr));
 }
 
 void QNLController::notifyOfControlOffColorChange(std::int32_t color, std::int32_t group, std::int32_t control)
 {
     centre().post(note::kDispOffColorChange, this,
-                  UserInfo()
-                      .set(key::kOffColor, std::int64_t(color))
-                      .set(key::kGroupID, std::int64_t(group))
-                      .set(key::kControlIndex, std::int64_t(control)));
+                  selectionInfo(group, control, key::kOffColor, std::int64_t(color), nullptr));
 }
 
 void QNLController::notifyOfControlPropertyChange(QNLControl* control)

@@ -27,6 +27,7 @@
 #include "editor/app/QNLViewModels.h"
 #include "editor/app/QNL_MessengerDelegate.h"
 
+#include "platform/app/NotificationCenter.h"
 #include "platform/app/UndoManager.h"
 
 #include <cstdint>
@@ -246,7 +247,10 @@ private:
     void registerForNotifications();
     void deferedCheckConnection();
     void postRemoteSelection(std::int32_t control, std::int32_t group, bool visibleEditorUpdate);
+    static platform::app::UserInfo selectionInfo(std::int32_t group, std::int32_t index, const char* extraKey,
+                                                 platform::app::UserInfo::Value extra, QNLControl* object);
     bool toDataCoordinates(std::int32_t group, std::int32_t control);
+    void selectOnscreen(std::int32_t control, std::int32_t group);
 
     QNLControllerServices services_;
     std::int32_t selectedKeyset_ = 0;

@@ -31,6 +31,11 @@ using Action = QNLMenuAction;
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string alreadyExistsText(const std::string& name)
+{
+    return "A keyset for " + quoted(name) + " already exists in the list of active keysets";
+}
+
 std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::optional<QNLApplicationIdentity> bundleIdentity(const std::string& path)
@@ -92,9 +97,7 @@ std::int32_t QNLKeysetCommands::matchingKeyset(std::uint32_t signature,
 
 void QNLKeysetCommands::alertAlreadyExists(const std::string& name) const
 {
-    Dialogs::current().runAlert({ "Keyset Already Exists",
-                                  "A keyset for " + quoted(name) + " already exists in the list of active keysets",
-                                  { "OK" } });
+    Dialogs::current().runAlert({ "Keyset Already Exists", alreadyExistsText(name), { "OK" } });
 }
 
 void QNLKeysetCommands::appendKeyset(std::unique_ptr<QNLKeyset> keyset)
@@ -173,8 +176,7 @@ void QNLKeysetCommands::handleImportKeyset()
             return;
         }
         const int pressed = Dialogs::current().runAlert(
-            { "Keyset Already Exists",
-              "A keyset for " + quoted(keyset->name()) + " already exists in the list of active keysets",
+            { "Keyset Already Exists", alreadyExistsText(keyset->name()),
               { "Replace Existing Keyset", "Don't Replace Existing Keyset" } });
         if (pressed != 0)
             return;

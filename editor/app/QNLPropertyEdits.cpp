@@ -146,53 +146,44 @@ void QNLPropertyEdits::handleDisplayUserNameChange(const UserInfo& info)
     undoableSetDisplayUserName(name ? *name : std::string(), target, copyToLayers(info));
 }
 
+void QNLPropertyEdits::applyValueList(const UserInfo& info, const char* valueKey, ValueSetter setter)
+{
+    if (!controller_.modelData())
+        return;
+    const bool copy = copyToLayers(info);
+    // A number, or a flag for the latch.
+    const std::int64_t value = info.intValue(valueKey).value_or(info.boolValue(valueKey).value_or(false));
+    (this->*setter)(std::vector<std::int64_t>(layersWritten(0, copy).size(), value), propertyTarget(), copy);
+}
+
 void QNLPropertyEdits::handleLatchStyleChange(const UserInfo& info)
 {
-    if (controller_.modelData())
-        undoableSetLatchStyle(
-            std::vector<std::int64_t>(layersWritten(0, copyToLayers(info)).size(),
-                                      info.boolValue(key::kBool).value_or(false)),
-            propertyTarget(), copyToLayers(info));
+    applyValueList(info, key::kBool, &QNLPropertyEdits::undoableSetLatchStyle);
 }
 
 void QNLPropertyEdits::handleOnColorChange(const UserInfo& info)
 {
-    if (controller_.modelData())
-        undoableSetOnColor(std::vector<std::int64_t>(layersWritten(0, copyToLayers(info)).size(),
-                                                     info.intValue(key::kColor).value_or(0)),
-                           propertyTarget(), copyToLayers(info));
+    applyValueList(info, key::kColor, &QNLPropertyEdits::undoableSetOnColor);
 }
 
 void QNLPropertyEdits::handleOffColorChange(const UserInfo& info)
 {
-    if (controller_.modelData())
-        undoableSetOffColor(std::vector<std::int64_t>(layersWritten(0, copyToLayers(info)).size(),
-                                                      info.intValue(key::kOffColor).value_or(0)),
-                            propertyTarget(), copyToLayers(info));
+    applyValueList(info, key::kOffColor, &QNLPropertyEdits::undoableSetOffColor);
 }
 
 void QNLPropertyEdits::handleBrightnessChange(const UserInfo& info)
 {
-    if (controller_.modelData())
-        undoableSetBrightness(std::vector<std::int64_t>(layersWritten(0, copyToLayers(info)).size(),
-                                                        info.intValue(key::kBrightness).value_or(0)),
-                              propertyTarget(), copyToLayers(info));
+    applyValueList(info, key::kBrightness, &QNLPropertyEdits::undoableSetBrightness);
 }
 
 void QNLPropertyEdits::handleJogSensitivityChange(const UserInfo& info)
 {
-    if (controller_.modelData())
-        undoableSetJogSensitivity(std::vector<std::int64_t>(layersWritten(0, copyToLayers(info)).size(),
-                                                            info.intValue(key::kJogSens).value_or(0)),
-                                  propertyTarget(), copyToLayers(info));
+    applyValueList(info, key::kJogSens, &QNLPropertyEdits::undoableSetJogSensitivity);
 }
 
 void QNLPropertyEdits::handleJoystickSensitivityChange(const UserInfo& info)
 {
-    if (controller_.modelData())
-        undoableSetJoystickSensitivity(std::vector<std::int64_t>(layersWritten(0, copyToLayers(info)).size(),
-                                                                 info.intValue(key::kJoySens).value_or(0)),
-                                       propertyTarget(), copyToLayers(info));
+    applyValueList(info, key::kJoySens, &QNLPropertyEdits::undoableSetJoystickSensitivity);
 }
 
 void QNLPropertyEdits::handleInsertEditedAction(const UserInfo& info)

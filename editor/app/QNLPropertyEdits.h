@@ -80,6 +80,8 @@ public:
     struct Property;
 
 private:
+    using ValueSetter = void (QNLPropertyEdits::*)(std::vector<std::int64_t>, QNLEditTarget, bool);
+    void applyValueList(const platform::app::UserInfo& info, const char* valueKey, ValueSetter setter);
     std::vector<std::int32_t> layersWritten(std::int32_t layer, bool copyToAllLayers) const;
     QNLEditTarget propertyTarget() const;
     QNLEditTarget actionTarget() const;
