@@ -1,28 +1,18 @@
 #include "platform/app/Pasteboard.h"
 
 #include "platform/app/InProcessPasteboard.h"
+#include "platform/app/InstalledService.h"
 
 #include <algorithm>
 
 namespace platform::app {
 
 namespace {
-
-std::unique_ptr<Pasteboard>& installed()
-{
-    static std::unique_ptr<Pasteboard> pasteboard = std::make_unique<InProcessPasteboard>();
-    return pasteboard;
-}
-
+using General = InstalledService<Pasteboard, InProcessPasteboard>;
 } // namespace
 
-Pasteboard& Pasteboard::general() { return *installed(); }
-
-void Pasteboard::setGeneral(std::unique_ptr<Pasteboard> pasteboard)
-{
-    if (pasteboard)
-        installed() = std::move(pasteboard);
-}
+Pasteboard& Pasteboard::general() { return General::get(); }
+void Pasteboard::setGeneral(std::unique_ptr<Pasteboard> pasteboard) { General::install(std::move(pasteboard)); }
 
 std::optional<std::string> Pasteboard::availableTypeFromArray(const std::vector<std::string>& wanted) const
 {
