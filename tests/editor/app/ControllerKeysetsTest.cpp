@@ -193,6 +193,28 @@ TEST_F(ControllerKeysetsTest, LockedKeysetValidation)
     EXPECT_EQ(lastPosted(note::kLockStateChange)->userInfo.boolValue(notification_key::kLock), true);
 }
 
+TEST_F(ControllerKeysetsTest, LockButtonAndOneTouchFlagsChangeOnlyTheModel)
+{
+    start(2);
+    controller->setSelectedKeyset(1);
+    (void)sent();
+    controller->lockButton().setState(true);
+    controller->keysetCommands().handleLockUnlockButton();
+    EXPECT_TRUE(model().selectedKeyset()->locked());
+    EXPECT_EQ(lastPosted(note::kLockStateChange)->userInfo.boolValue(notification_key::kLock), true);
+
+    ASSERT_TRUE(perform(Action::HandleSetOneTouchRecord));
+    EXPECT_TRUE(model().selectedKeyset()->oneTouchRecord());
+    menus().keysetMenu().update();
+    EXPECT_TRUE(keysetItem(Action::HandleSetOneTouchRecord).state);
+    EXPECT_FALSE(perform(Action::HandleDefaultOneTouchRecord)) << "locked";
+    model().selectedKeyset()->setLocked(false);
+    ASSERT_TRUE(perform(Action::HandleDefaultOneTouchRecord));
+    EXPECT_TRUE(model().oneTouchRecordDefault());
+    EXPECT_TRUE(sent().empty()) << "lock and one-touch never reach the driver";
+    EXPECT_FALSE(controller->undoManager().canUndo());
+}
+
 TEST_F(ControllerKeysetsTest, PasteTakesLayersAndIconButKeepsTheTargetsIdentity)
 {
     start(3);

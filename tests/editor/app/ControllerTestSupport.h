@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,9 @@ protected:
     ~ControllerTest() override
     {
         controller.reset();
+        // A listener blocked on a line nobody read would not see SIGTERM.
+        if (driverChild && driverChild->started())
+            kill(driverChild->pid(), SIGKILL);
         driverChild.reset();
         platform::app::NotificationCenter::defaultCenter().removeObserversOf(this);
     }
