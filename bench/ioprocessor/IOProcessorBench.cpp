@@ -7,7 +7,7 @@
 #include "driver/actions/QNL_EventPoster.h"
 #include "driver/core/VYR7kIOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
-#include "driver/model/QNL_DriverLayer.h"
+#include "driver/model/VYR7k_DriverLayer.h"
 #include "driver/model/QNL_DriverModelData.h"
 #include "driver/model/VYR7k_DriverKeyset.h"
 #include "platform/events/EventPoster.h"
@@ -27,24 +27,19 @@ constexpr std::size_t kLinkChunk = 16384;
 
 class CountingControl final : public QNL_DriverControl {
 public:
-    explicit CountingControl(std::uint64_t& count) : count_(count) {}
-    QNL_DriverKeyset* Keyset() const override { return nullptr; }
-    QNL_DriverLayer* Layer() const override { return nullptr; }
-    unsigned GroupIndex() const override { return 0; }
-    unsigned ControlIndex() const override { return 0; }
+    explicit CountingControl(std::uint64_t& count)
+        : QNL_DriverControl(0, "Counting", nullptr, nullptr, nullptr, 0, 0, false), count_(count)
+    {
+    }
     void Execute(int, unsigned, QNL_MIDIMessage*) override { ++count_; }
-    void SetValueAndDisplay(unsigned, int) override {}
-    void SetAction(std::unique_ptr<QNL_DriverAction>) override {}
-    QNL_DriverAction* Action() const override { return nullptr; }
 
 private:
     std::uint64_t& count_;
 };
 
-class CountingLayer final : public QNL_DriverLayer {
+class CountingLayer final : public VYR7k_DriverLayer {
 public:
-    explicit CountingLayer(std::uint64_t& count) : control_(count) {}
-    unsigned LayerIndex() const override { return 0; }
+    CountingLayer(QNL_DriverKeyset* keyset, std::uint64_t& count) : VYR7k_DriverLayer(nullptr, keyset, 0), control_(count) {}
     QNL_DriverControl* ControlAt(unsigned, unsigned) override { return &control_; }
     QNL_DriverControl* DisplayAt(unsigned, unsigned) override { return nullptr; }
 
@@ -56,7 +51,7 @@ class CountingKeyset final : public VYR7k_DriverKeyset {
 public:
     CountingKeyset(QNL_DriverModelData* model, std::uint64_t& count) : VYR7k_DriverKeyset(model)
     {
-        layers_[0] = std::make_unique<CountingLayer>(count);
+        layers_[0] = std::make_unique<CountingLayer>(this, count);
     }
 };
 

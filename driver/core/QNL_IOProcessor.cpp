@@ -12,6 +12,7 @@
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_DriverKeyset.h"
 #include "driver/model/QNL_DriverModelData.h"
+#include "driver/model/QNL_DriverStandardControls.h"
 #include "ipc/MessagePortProtocol.h"
 #include "ipc/SMessageSpec.h"
 #include "ipc/SServerSpec.h"
@@ -358,8 +359,11 @@ void QNL_IOProcessor::HandleExternalMessage(std::uint32_t id, std::span<const st
     }
     case MessageID::ChEL: {
         SLayerIndexSpec record;
-        if (model_ && record.Deserialize(data))
+        // Nothing held or repeating outlives the layer it was started on.
+        if (model_ && record.Deserialize(data)) {
+            RunTerminator();
             model_->SetSelectedLayerIndex(record.layerIndex());
+        }
         break;
     }
     case MessageID::QDat:

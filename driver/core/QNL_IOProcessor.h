@@ -50,6 +50,7 @@ class MidiPacketList;
 class QNL_DriverControl;
 class QNL_DriverModelData;
 class QNL_DriverStandardActions;
+class QNL_DriverStandardControls;
 class QNL_EventPoster;
 class QNL_MIDIMessageZone;
 class QNL_Messenger;
@@ -242,6 +243,7 @@ protected:
     bool identified_ = false;
     bool hostModeSent_ = false;
     bool externalIDRequestSeen_ = false;
+    std::unique_ptr<QNL_DriverStandardControls> controlFactory_;
     std::unique_ptr<QNL_DriverStandardActions> actionFactory_;
     std::unique_ptr<QNL_MIDIMessageZone> messagePool_;
     std::unique_ptr<QNL_Messenger> messenger_;

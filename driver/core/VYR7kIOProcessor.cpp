@@ -20,6 +20,7 @@
 #include "driver/model/WayvernCodec.h"
 #include "driver/model/VYR7k_DriverKeyset.h"
 #include "driver/model/VYR7k_DriverModelData.h"
+#include "driver/model/VYR7k_DriverStandardControls.h"
 #include "ipc/ArchiveKeys.h"
 #include "ipc/MessagePortProtocol.h"
 #include "ipc/SMessageSpec.h"
@@ -78,6 +79,9 @@ VYR7kIOProcessor::VYR7kIOProcessor() : VYR7kIOProcessor(std::make_unique<QNL_Eve
 
 VYR7kIOProcessor::VYR7kIOProcessor(std::unique_ptr<QNL_EventPoster> poster) : QNL_IOProcessor(std::move(poster))
 {
+    // The control factory goes first: the action factory and the model's
+    // layers use it.
+    controlFactory_ = std::make_unique<VYR7k_DriverStandardControls>();
     MakeActionCreator();
     messagePool_ = std::make_unique<QNL_MIDIMessageZone>();
     ReadModelAndStatuses();

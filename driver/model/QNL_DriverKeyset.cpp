@@ -4,7 +4,9 @@
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_DriverLayer.h"
+#include "driver/model/DriverArchiveText.h"
 #include "ipc/ArchiveKeys.h"
+#include "ipc/EditorPreferences.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/Plist.h"
 
@@ -51,12 +53,6 @@ QNL_DriverKeyset::~QNL_DriverKeyset()
         layer.reset();
 }
 
-const std::string* QNL_DriverKeyset::ArchivedText(const platform::PlistDictionary& archive, const char* key)
-{
-    const std::string* text = archive.string(key);
-    return text && text->size() <= kMaxTextBytes && text->find('\0') == std::string::npos ? text : nullptr;
-}
-
 void QNL_DriverKeyset::SetEthernetPort(int port)
 {
     connectViaEthernet_ = port != -1;
@@ -99,10 +95,48 @@ QNL_DriverControl* QNL_DriverKeyset::DisplayAt(unsigned layer, unsigned group, u
     return l ? l->DisplayAt(group, display) : nullptr;
 }
 
+const std::string& QNL_DriverKeyset::VideoEditorBundleID()
+{
+    static const std::string bundleID = QNL_ReadVideoEditorBundleID();
+    return bundleID;
+}
+
 void QNL_DriverKeyset::Activate()
 {
     if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
         processor->SetHUIMode(signature_ == kHUIHostSignature);
+    UpdateDisplays();
+    UpdateControlStates();
+    // The emulation handshake comes with the emulation responders.
+    ActivateNewEditorIfNeeded();
+}
+
+void QNL_DriverKeyset::UpdateDisplays()
+{
+    if (QNL_DriverLayer* layer = LayerAt(selectedLayer_))
+        layer->UpdateDisplays();
+}
+
+void QNL_DriverKeyset::UpdateControlStates()
+{
+    if (QNL_DriverLayer* layer = LayerAt(selectedLayer_))
+        layer->UpdateControlStates();
+}
+
+bool QNL_DriverKeyset::IsNewEditorKeyset() const
+{
+    return !bundleID_.empty() && bundleID_ == VideoEditorBundleID();
+}
+
+void QNL_DriverKeyset::ActivateNewEditorIfNeeded()
+{
+    QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor();
+    if (!processor || newEditorActivated_ || !IsNewEditorKeyset())
+        return;
+    // The built-in timecode and clip-name displays that ask for more come
+    // with the display actions.
+    (void)processor->RequestActivateNewEditor(true, false, false);
+    newEditorActivated_ = true;
 }
 
 void QNL_DriverKeyset::Deactivate()
@@ -111,4 +145,9 @@ void QNL_DriverKeyset::Deactivate()
         if (QNL_DriverLayer* layer = LayerAt(i))
             layer->Deactivate();
     }
+    if (!newEditorActivated_)
+        return;
+    newEditorActivated_ = false;
+    if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
+        processor->RequestStopObserving();
 }

@@ -31,8 +31,6 @@ class QNL_Driver_MIDIUnampper;
 class QNL_DriverKeyset {
 public:
     static constexpr unsigned kLayerCount = 4;
-    // Texts longer than this, in bytes, count as absent.
-    static constexpr std::size_t kMaxTextBytes = 511;
     // The default keyset's signature and every keyset's target id unless the
     // archive names one.
     static constexpr std::uint32_t kNoApplication = 0x2D2D2D2D; // '----'
@@ -70,22 +68,34 @@ public:
     QNL_DriverControl* ControlAt(unsigned layer, unsigned group, unsigned control) const;
     QNL_DriverControl* DisplayAt(unsigned layer, unsigned group, unsigned display) const;
 
-    // The keyset starts driving the surface: HUI mode on for a keyset of the
-    // HUI host ('PTul'), off for any other.
+    // The keyset starts driving the surface, in this order: HUI mode on for
+    // a keyset of the HUI host ('PTul') and off for any other, the selected
+    // layer's displays, then its controls' lamps, the emulation handshake,
+    // and the observation of the newer video editor for its keyset.
     virtual void Activate();
-    // Every layer stops driving the surface.
+    // Every layer stops driving the surface; the observation of the newer
+    // video editor ends.
     virtual void Deactivate();
+    virtual void UpdateDisplays();
+    virtual void UpdateControlStates();
+    // Once per activation, for the keyset of the newer video editor (the
+    // bundle id of VideoEditorBundleID()): asks the background assistant to
+    // observe it.
+    virtual void ActivateNewEditorIfNeeded();
+
+    // The newer video editor's bundle identifier, read once from the
+    // editor's preferences ("QNLVideoEditorBundleID"); empty: none.
+    static const std::string& VideoEditorBundleID();
 
 protected:
+    // Its bundle id is the newer video editor's.
+    bool IsNewEditorKeyset() const;
+
     // The default keyset: name "Default", signature '----', no bundle id.
     explicit QNL_DriverKeyset(QNL_DriverModelData* model);
     QNL_DriverKeyset(QNL_DriverModelData* model, std::string name, std::uint32_t signature, std::string bundleID);
     // From a keyset dictionary of the archive.
     QNL_DriverKeyset(QNL_DriverModelData* model, const platform::PlistDictionary& archive);
-
-    // A text of the archive, or none when it is missing, not a text or too
-    // long.
-    static const std::string* ArchivedText(const platform::PlistDictionary& archive, const char* key);
 
     // Declared before the layers so that the layers go first.
     std::unique_ptr<QNL_Driver_MIDIUnampper> unmapper_;
@@ -101,4 +111,5 @@ private:
     bool connectViaEthernet_ = false;
     int ethernetPort_ = 0;
     unsigned selectedLayer_ = 0;
+    bool newEditorActivated_ = false;
 };

@@ -12,6 +12,12 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+namespace platform {
+class Plist;
+using PlistArray = std::vector<Plist>;
+}
 
 class VYR7k_DriverKeyset : public QNL_DriverKeyset {
 public:
@@ -19,8 +25,13 @@ public:
 
     // The default keyset.
     explicit VYR7k_DriverKeyset(QNL_DriverModelData* model);
-    // From a keyset dictionary of the archive.
+    // From a keyset dictionary of the archive; its layers from "QNLLayers"
+    // when that holds one dictionary per layer, else fresh.
     VYR7k_DriverKeyset(QNL_DriverModelData* model, const platform::PlistDictionary& archive);
+    ~VYR7k_DriverKeyset() override;
+
+    // The shared activation, then the trackball rings of the selected layer.
+    void Activate() override;
 
     std::uint32_t CurrentMainUnitPage() const { return mainUnitPage_; }
     // Pages 0 to 7; other values are ignored.
@@ -41,6 +52,10 @@ public:
     void CheckForExternalMainUnitPageChange(std::span<const std::uint8_t> message);
 
 private:
+    void CreateLayers();
+    void CreateLayersFromArchive(const platform::PlistArray& layers);
+    void UpdateTrackballs();
+
     std::uint32_t mainUnitPage_ = 0;
     bool rbReversed_ = false;
     std::uint32_t bank_ = 0;

@@ -109,10 +109,9 @@ TEST_F(DriverPluginTest, LinkComesUpWithAnIdentityRequestAndFollowsTheSurface)
     ASSERT_TRUE(again) << "the driver connects again by itself";
     EXPECT_TRUE(again->ends_with(" F0 15 25 03 F7")) << *again;
     EXPECT_TRUE(deviceBecomes("online"));
-    // Identified again, the driver's next message is the keep-alive request.
-    auto next = simulator->waitForLine(
-        [](const std::string& l) { return std::regex_match(l, messageLine()) && !l.ends_with(" F0 15 25 03 F7"); },
-        2.5);
+    // Identified again, the driver sends keep-alive requests and the lamps
+    // of the keyset it selects, but no host mode.
+    auto next = simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, 2.5);
     EXPECT_FALSE(next) << *next << ": no host mode at a later identification";
 }
 

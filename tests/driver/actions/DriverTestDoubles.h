@@ -16,15 +16,16 @@
 
 namespace tests {
 
+// A layer without groups.
 class FakeLayer final : public QNL_DriverLayer {
 public:
-    explicit FakeLayer(unsigned index) : index_(index) {}
-    unsigned LayerIndex() const override { return index_; }
-    QNL_DriverControl* ControlAt(unsigned, unsigned) override { return nullptr; }
-    QNL_DriverControl* DisplayAt(unsigned, unsigned) override { return nullptr; }
-
-private:
-    unsigned index_;
+    explicit FakeLayer(unsigned index) : QNL_DriverLayer(nullptr, nullptr, index) {}
+    std::uint32_t NumGroups() const override { return 0; }
+    std::uint32_t MaxControlsPerGroup() const override { return 0; }
+    std::uint32_t NumDisplayGroups() const override { return 0; }
+    std::uint32_t MaxDisplaysPerGroup() const override { return 0; }
+    const QNL_DriverInitRecord* ControlInitDataForGroup(std::uint32_t) const override { return nullptr; }
+    const QNL_DriverInitRecord* DisplayInitDataForGroup(std::uint32_t) const override { return nullptr; }
 };
 
 // A keyset with four empty layers and its own unmapper.
@@ -39,27 +40,15 @@ private:
     mutable FakeLayer layers_[4] = { FakeLayer(0), FakeLayer(1), FakeLayer(2), FakeLayer(3) };
 };
 
+// A control without feedback that runs nothing on surface events.
 class FakeControl final : public QNL_DriverControl {
 public:
     FakeControl(FakeKeyset* keyset, unsigned layer, unsigned group = 0, unsigned index = 0)
-        : keyset_(keyset), layer_(keyset ? keyset->layer(layer) : nullptr), group_(group), index_(index)
+        : QNL_DriverControl(0, "Fake", nullptr, keyset, keyset ? keyset->layer(layer) : nullptr, group, index, false)
     {
     }
-    QNL_DriverKeyset* Keyset() const override { return keyset_; }
-    QNL_DriverLayer* Layer() const override { return layer_; }
-    unsigned GroupIndex() const override { return group_; }
-    unsigned ControlIndex() const override { return index_; }
     void Execute(int, unsigned, QNL_MIDIMessage*) override {}
     void SetValueAndDisplay(unsigned, int) override {}
-    void SetAction(std::unique_ptr<QNL_DriverAction> action) override { action_ = std::move(action); }
-    QNL_DriverAction* Action() const override { return action_.get(); }
-
-private:
-    FakeKeyset* keyset_;
-    FakeLayer* layer_;
-    unsigned group_;
-    unsigned index_;
-    std::unique_ptr<QNL_DriverAction> action_;
 };
 
 // The driver's one I/O processor with its termination queue and a poster

@@ -6,7 +6,7 @@
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_MIDIMessage.h"
 #include "driver/model/QNL_DriverControl.h"
-#include "driver/model/QNL_DriverLayer.h"
+#include "driver/model/VYR7k_DriverLayer.h"
 #include "driver/model/VYR7k_DriverKeyset.h"
 
 #include "platform/plist/Plist.h"
@@ -30,54 +30,43 @@ class RecordingControl final : public QNL_DriverControl {
 public:
     RecordingControl(QNL_DriverKeyset* keyset, QNL_DriverLayer* layer, unsigned group, unsigned control,
                      std::vector<ControlEvent>& log)
-        : keyset_(keyset), layer_(layer), group_(group), control_(control), log_(log)
+        : QNL_DriverControl(0, "Recording", nullptr, keyset, layer, group, control, false), log_(log)
     {
     }
-    QNL_DriverKeyset* Keyset() const override { return keyset_; }
-    QNL_DriverLayer* Layer() const override { return layer_; }
-    unsigned GroupIndex() const override { return group_; }
-    unsigned ControlIndex() const override { return control_; }
     void Execute(int value, unsigned axis, QNL_MIDIMessage* message) override
     {
         const auto bytes = message ? message->bytes() : std::span<const std::uint8_t> {};
-        log_.push_back({layer_->LayerIndex(), group_, control_, value, axis, {bytes.begin(), bytes.end()}});
-        if (action_)
-            action_->Execute(axis, value, message);
+        log_.push_back({Layer()->LayerIndex(), GroupIndex(), ControlIndex(), value, axis, {bytes.begin(), bytes.end()}});
+        if (Action())
+            Action()->Execute(axis, value, message);
     }
     void SetValueAndDisplay(unsigned axis, int value) override
     {
-        log_.push_back({layer_->LayerIndex(), group_, control_, value, axis, {}});
+        log_.push_back({Layer()->LayerIndex(), GroupIndex(), ControlIndex(), value, axis, {}});
     }
-    void SetAction(std::unique_ptr<QNL_DriverAction> action) override { action_ = std::move(action); }
-    QNL_DriverAction* Action() const override { return action_.get(); }
 
 private:
-    QNL_DriverKeyset* keyset_;
-    QNL_DriverLayer* layer_;
-    unsigned group_, control_;
     std::vector<ControlEvent>& log_;
-    std::unique_ptr<QNL_DriverAction> action_;
 };
 
-class RecordingLayer final : public QNL_DriverLayer {
+// A layer of the console's init tables whose lookups hand out recording
+// controls instead.
+class RecordingLayer final : public VYR7k_DriverLayer {
 public:
     RecordingLayer(QNL_DriverKeyset* keyset, unsigned index, std::vector<ControlEvent>& log)
-        : keyset_(keyset), index_(index), log_(log)
+        : VYR7k_DriverLayer(nullptr, keyset, index), log_(log)
     {
     }
-    unsigned LayerIndex() const override { return index_; }
     QNL_DriverControl* ControlAt(unsigned group, unsigned control) override
     {
         auto& slot = controls_[{group, control}];
         if (!slot)
-            slot = std::make_unique<RecordingControl>(keyset_, this, group, control, log_);
+            slot = std::make_unique<RecordingControl>(Keyset(), this, group, control, log_);
         return slot.get();
     }
     QNL_DriverControl* DisplayAt(unsigned, unsigned) override { return nullptr; }
 
 private:
-    QNL_DriverKeyset* keyset_;
-    unsigned index_;
     std::vector<ControlEvent>& log_;
     std::map<std::pair<unsigned, unsigned>, std::unique_ptr<RecordingControl>> controls_;
 };
