@@ -412,6 +412,14 @@ def desktop_entry_seeds():
     write("desktop-entry", "no-entry", "Name=Outside\n[Desktop Entry\nExec=\"unterminated\n=\n")
 
 
+# Local TCP client bytes ------------------------------------------------------
+def message_filter_seeds():
+    # first byte: where the input is cut in two reads
+    write("message-filter", "lamps-and-stray", bytes([4, 0x3C, 0x7F, 0xBF, 0x12, 0x05, 0xBF, 0x12, 0x05, 0xBF, 0x13, 0x08]))
+    write("message-filter", "digits-cut", bytes([6, 0xF0, 0x15, 0x25, 0x49, 1, 2, 3, 4, 5, 6, 7, 8, 0xF7, 0xF1, 0x40]))
+    write("message-filter", "points-and-unfinished", bytes([255, 0xF0, 0x15, 0x25, 0x4A, 1, 2, 0xF7, 0xF0, 0x15, 0x25, 0x42, 5]))
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -427,6 +435,7 @@ def main():
     surface_input_seeds()
     driver_message_seeds()
     desktop_entry_seeds()
+    message_filter_seeds()
 
 
 if __name__ == "__main__":
