@@ -4,6 +4,7 @@
 #include "background/CServerManager.h"
 #include "background/DriverPortLink.h"
 #include "background/ElementServices.h"
+#include "background/NewEditorObservers.h"
 #include "background/WindowServices.h"
 #include "ipc/CLanguageSupport.h"
 #include "ipc/EditorPreferences.h"
@@ -15,6 +16,7 @@
 #include "platform/base/CurrentInstance.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/clock/Clock.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/ipc/MessagePort.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/runloop/RunLoop.h"
@@ -82,7 +84,7 @@ struct CQNL_UserSpaceDriver::Route {
 // other id is ignored.
 std::span<const CQNL_UserSpaceDriver::Route> CQNL_UserSpaceDriver::routes()
 {
-    static constexpr std::array<Route, 10> kRoutes { {
+    static constexpr std::array<Route, 13> kRoutes { {
         { MessageID::QGlM, &CQNL_UserSpaceDriver::globalMouse },
         { MessageID::QWiP, &CQNL_UserSpaceDriver::windowByName },
         { MessageID::QTWP, &CQNL_UserSpaceDriver::targetWindow },
@@ -93,12 +95,15 @@ std::span<const CQNL_UserSpaceDriver::Route> CQNL_UserSpaceDriver::routes()
         { MessageID::QPth, &CQNL_UserSpaceDriver::buildPath },
         { MessageID::QXRs, &CQNL_UserSpaceDriver::resetPathCache },
         { MessageID::QAcF, &CQNL_UserSpaceDriver::activateObservation },
+        { MessageID::QObE, &CQNL_UserSpaceDriver::observeClipSelection },
+        { MessageID::QObT, &CQNL_UserSpaceDriver::observeTimecode },
+        { MessageID::QStO, &CQNL_UserSpaceDriver::stopObserving },
     } };
     return kRoutes;
 }
 
 CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
-    : loop_(services.loop), bundle_(services.bundle)
+    : loop_(services.loop), desktop_(services.desktop), bundle_(services.bundle)
 {
     auto port = platform::LocalMessagePort::create(
         QNL_VYR7kServerCFMessagePortName, loop_, platform::RunLoopMode::Common,
@@ -114,6 +119,9 @@ CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
     windows_ = std::make_unique<WindowServices>(services.desktop, services.accessibility,
                                                 [this] { return GetCurrentLanguage(); });
     elements_ = std::make_unique<ElementServices>(services.accessibility, *windows_);
+    observers_ = std::make_unique<NewEditorObservers>(
+        *elements_, services.accessibility,
+        [this](std::uint32_t id, std::span<const std::uint8_t> bytes) { return SendMessage(id, bytes); });
     newEditorBundleID_ = readNewEditorBundleID();
     platform::CurrentInstance<CQNL_UserSpaceDriver>::set(this);
     if (!ownPort_)
@@ -176,6 +184,16 @@ void CQNL_UserSpaceDriver::TimeoutCounter()
 {
     if (!languageSent_)
         languageSent_ = GetLocale();
+    if (frontNewEditorPid())
+        observers_->Tick();
+}
+
+std::optional<int> CQNL_UserSpaceDriver::frontNewEditorPid()
+{
+    auto front = desktop_.frontApplication();
+    if (!front || newEditorBundleID_.empty() || front->bundleIdentifier != newEditorBundleID_)
+        return std::nullopt;
+    return front->pid > 0 ? front->pid : 0;
 }
 
 bool CQNL_UserSpaceDriver::GetLocale()
@@ -260,13 +278,39 @@ CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::buildPath(std::span<const std:
 CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::resetPathCache(std::span<const std::uint8_t>)
 {
     elements_->ResetPathCache();
+    observers_->ForgetLastClipName();
     return std::nullopt;
 }
 
 CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::activateObservation(std::span<const std::uint8_t> data)
 {
     SThreeIntSpec flags;
-    if (flags.Deserialize(data) && flags.first() != 0)
+    if (!flags.Deserialize(data))
+        return std::nullopt;
+    if (flags.first() != 0)
         elements_->ResetPathCache();
+    if (flags.second() != 0)
+        observeTimecode(data);
+    if (flags.third() != 0)
+        observeClipSelection(data);
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::observeClipSelection(std::span<const std::uint8_t>)
+{
+    auto pid = frontNewEditorPid();
+    observers_->ObserveNewEditorClipSelectionChange(pid && *pid > 0);
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::observeTimecode(std::span<const std::uint8_t>)
+{
+    observers_->ObserveNewEditorTimelineTimecode(frontNewEditorPid());
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::stopObserving(std::span<const std::uint8_t>)
+{
+    observers_->StopObserving();
     return std::nullopt;
 }

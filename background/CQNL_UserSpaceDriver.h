@@ -45,6 +45,7 @@ class AssistantMidi;
 class CServerManager;
 class DriverPortLink;
 class ElementServices;
+class NewEditorObservers;
 class WindowServices;
 
 struct AssistantPlatform {
@@ -90,6 +91,7 @@ public:
     // from the editor's preferences at start; empty when none is watched.
     const std::string& watchedNewEditorBundleID() const { return newEditorBundleID_; }
     ElementServices& elements() { return *elements_; }
+    NewEditorObservers& observers() { return *observers_; }
 
 private:
     using Reply = std::optional<std::vector<std::uint8_t>>;
@@ -107,8 +109,16 @@ private:
     Reply buildPath(std::span<const std::uint8_t> data);
     Reply resetPathCache(std::span<const std::uint8_t> data);
     Reply activateObservation(std::span<const std::uint8_t> data);
+    Reply observeClipSelection(std::span<const std::uint8_t> data);
+    Reply observeTimecode(std::span<const std::uint8_t> data);
+    Reply stopObserving(std::span<const std::uint8_t> data);
+    // The process id of the watched video editor when it is in front (0
+    // when unreadable); nothing when another application is in front or no
+    // editor is watched.
+    std::optional<int> frontNewEditorPid();
 
     platform::RunLoop& loop_;
+    platform::desktop::Desktop& desktop_;
     const platform::Bundle* bundle_;
     std::unique_ptr<platform::Timer> timer_;
     std::unique_ptr<AssistantMidi> midi_;
@@ -120,4 +130,5 @@ private:
     std::unique_ptr<CServerManager> serverManager_;
     std::unique_ptr<WindowServices> windows_;
     std::unique_ptr<ElementServices> elements_;
+    std::unique_ptr<NewEditorObservers> observers_;
 };

@@ -17,34 +17,8 @@ using namespace assistant_tests;
 using platform::LocalMessagePort;
 using platform::RunLoopMode;
 
-// The driver's port, played by the test: it records every message.
-struct DriverPort {
-    explicit DriverPort(platform::RunLoop& loop)
-    {
-        auto created = LocalMessagePort::create(QNL_VYR7kCFMessagePortName, loop, RunLoopMode::Common,
-                                                [this](std::int32_t id, std::span<const std::uint8_t> data) {
-                                                    messages.emplace_back(id, Bytes(data.begin(), data.end()));
-                                                    return std::optional<platform::MessageBytes>();
-                                                });
-        EXPECT_TRUE(created) << "the driver's port name is free";
-        if (created)
-            port = std::move(created.value());
-    }
-    std::unique_ptr<LocalMessagePort> port;
-    std::vector<std::pair<std::int32_t, Bytes>> messages;
-};
-
 class AssistantService : public AssistantServiceTest {
 protected:
-    // Runs the loop, without moving the manual clock, until `count`
-    // messages have reached `driver`.
-    bool deliver(DriverPort& driver, std::size_t count)
-    {
-        return tests::waitUntil([&] {
-            loop_.runOnce(RunLoopMode::Default);
-            return driver.messages.size() >= count;
-        });
-    }
     std::int32_t sendPing() { return service().SendMessage(platform::fourCC("QFTC"), hex("00")); }
 };
 

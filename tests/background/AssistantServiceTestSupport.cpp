@@ -3,6 +3,7 @@
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/PlistIO.h"
 #include "platform/bundle/Bundle.h"
+#include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/support/HexText.h"
 
@@ -88,6 +89,27 @@ namespace assistant_tests {
 void AssistantServiceTest::tick()
 {
     loop_.runUntil(platform::absoluteTime() + QNL_AssistantPollInterval);
+}
+
+bool AssistantServiceTest::deliver(DriverPort& driver, std::size_t count)
+{
+    return tests::waitUntil([&] {
+        loop_.runOnce(platform::RunLoopMode::Default);
+        return driver.messages.size() >= count;
+    });
+}
+
+DriverPort::DriverPort(platform::RunLoop& loop)
+{
+    auto created = platform::LocalMessagePort::create(
+        QNL_VYR7kCFMessagePortName, loop, platform::RunLoopMode::Common,
+        [this](std::int32_t id, std::span<const std::uint8_t> data) {
+            messages.emplace_back(id, Bytes(data.begin(), data.end()));
+            return std::optional<platform::MessageBytes>();
+        });
+    EXPECT_TRUE(created) << "the driver's port name is free";
+    if (created)
+        port = std::move(created.value());
 }
 
 } // namespace assistant_tests

@@ -8,6 +8,7 @@
 #include "platform/accessibility/InProcessAccessibility.h"
 #include "platform/clock/Clock.h"
 #include "platform/desktop/InProcessDesktop.h"
+#include "platform/ipc/MessagePort.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,13 @@ std::string hexOf(const std::optional<Bytes>& reply);
 // `language` (when not empty).
 const platform::Bundle* makeAssistantBundle(const std::string& language);
 
+// The driver's port, played by the test: it records every message.
+struct DriverPort {
+    explicit DriverPort(platform::RunLoop& loop);
+    std::unique_ptr<platform::LocalMessagePort> port;
+    std::vector<std::pair<std::int32_t, Bytes>> messages;
+};
+
 class AssistantServiceTest : public ::testing::Test {
 protected:
     AssistantServiceTest();
@@ -46,6 +54,9 @@ protected:
     platform::ax::Element element(const std::string& identifier);
     // Steps the manual clock over one poll interval and runs what is due.
     void tick();
+    // Runs the loop, without moving the manual clock, until `count`
+    // messages have reached `driver`.
+    bool deliver(DriverPort& driver, std::size_t count);
 
     struct Desk {
         platform::ax::InProcessAccessibility tree;
