@@ -4,6 +4,7 @@
 #include "tests/editor/app/ControllerTestSupport.h"
 
 #include "editor/app/QNLInstaller.h"
+#include "platform/accessibility/Accessibility.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/plist/PlistIO.h"
 
@@ -18,6 +19,34 @@ namespace key = editor::notification_key;
 namespace {
 
 class ControllerStartupTest : public ControllerTest {};
+
+// Keeps the points it is asked about; answers nothing else.
+struct PointRecordingAccessibility final : platform::ax::Accessibility {
+    std::vector<platform::Point>* points;
+    explicit PointRecordingAccessibility(std::vector<platform::Point>* p) : points(p) {}
+    using AXError = platform::ax::AXError;
+    using Element = platform::ax::Element;
+    bool isProcessTrusted() override { return false; }
+    Element applicationElement(int) override { return {}; }
+    Element systemWideElement() override { return {}; }
+    AXError copyAttributeValue(Element, std::string_view, platform::ax::Value&) override { return AXError::ApiDisabled; }
+    AXError copyMultipleAttributeValues(Element, std::span<const std::string>, std::vector<platform::ax::Value>&) override
+    {
+        return AXError::ApiDisabled;
+    }
+    AXError copyAttributeNames(Element, std::vector<std::string>&) override { return AXError::ApiDisabled; }
+    AXError setAttributeValue(Element, std::string_view, const platform::ax::Value&) override
+    {
+        return AXError::ApiDisabled;
+    }
+    AXError copyActionNames(Element, std::vector<std::string>&) override { return AXError::ApiDisabled; }
+    AXError performAction(Element, std::string_view) override { return AXError::ApiDisabled; }
+    AXError copyElementAtPosition(Element, platform::Point point, Element&) override
+    {
+        points->push_back(point);
+        return AXError::ApiDisabled;
+    }
+};
 
 TEST_F(ControllerStartupTest, WindowSetUpRunsOnceAfterBothInEitherOrder)
 {
@@ -157,7 +186,9 @@ TEST_F(ControllerStartupTest, ConnectionStateDrivesTheReconnectItem)
 TEST_F(ControllerStartupTest, FirstActivationOfTheMainWindowStartsTheInstallerOnce)
 {
     QNLRecordingInstaller* installer = nullptr;
+    std::vector<platform::Point> asked;
     QNLControllerServices services;
+    services.accessibilityFactory = [&] { return std::make_unique<PointRecordingAccessibility>(&asked); };
     services.installerFactory = [&](QNLWindow* parent) {
         auto made = std::make_unique<QNLRecordingInstaller>(parent);
         installer = made.get();
@@ -166,6 +197,7 @@ TEST_F(ControllerStartupTest, FirstActivationOfTheMainWindowStartsTheInstallerOn
     controller = std::make_unique<VYR7100Controller>(services);
     controller->awakeFromNib();
     controller->windowIsAwake();
+    controller->mainWindow().setFrameOrigin({ 100, 50 });
     bringUpDriver();
 
     auto becameKey = [&](QNLWindow* window) {
@@ -187,6 +219,7 @@ TEST_F(ControllerStartupTest, FirstActivationOfTheMainWindowStartsTheInstallerOn
     EXPECT_TRUE(start.needsSetup);
     EXPECT_EQ(ids(sent()), (std::vector<std::string> { "RSoc", "QPSC" }));
     EXPECT_TRUE(logs.contains("override - setOpenStatesForPeripheralWindows!"));
+    EXPECT_EQ(asked, (std::vector<platform::Point> { { 120, 70 } })) << "the accessibility prompt's request";
 
     becameKey(&controller->mainWindow());
     EXPECT_EQ(installer->starts().size(), 1u);
