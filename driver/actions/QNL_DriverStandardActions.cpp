@@ -1,6 +1,7 @@
 #include "driver/actions/QNL_DriverStandardActions.h"
 
 #include "driver/actions/QNL_DriverAction.h"
+#include "driver/actions/QNL_DriverKeySequenceAction.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/base/CurrentInstance.h"
 #include "platform/plist/Plist.h"
@@ -139,13 +140,21 @@ std::uint32_t QNL_DriverStandardActions::ActionTypeOfClass(QNL_DriverActionClass
 }
 
 std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass(
-    QNL_DriverActionClass actionClass, const platform::PlistDictionary&, QNL_DriverControl*)
+    QNL_DriverActionClass actionClass, const platform::PlistDictionary& dictionary, QNL_DriverControl* control)
 {
-    // Each action family adds the case of its classes here as it is built:
-    //     case C::ButtonKeySequence:
-    //         return std::make_unique<QNL_DriverButtonKeySequenceAction>(dictionary, control);
-    // Until then a class gives no action, silently.
+    // Each action family adds the case of its classes here as it is built;
+    // until then a class gives no action, silently.
     switch (actionClass) {
+    case C::ButtonKeySequence:
+        return std::make_unique<QNL_DriverButtonKeySequenceAction>(dictionary, control);
+    case C::EncoderKeySequence:
+        return std::make_unique<QNL_DriverEncoderKeySequenceAction>(dictionary, control);
+    case C::FourWayKeySequence:
+        return std::make_unique<QNL_Driver4WayKeySequenceAction>(dictionary, control);
+    case C::ShuttleKeySequence:
+        return std::make_unique<QNL_DriverShuttleKeySequenceAction>(dictionary, control);
+    case C::JogKeySequence:
+        return std::make_unique<QNL_DriverJogKeySequenceAction>(dictionary, control);
     default:
         return nullptr;
     }

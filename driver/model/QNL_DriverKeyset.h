@@ -47,6 +47,9 @@ public:
     std::uint32_t TargetID() const { return targetID_; }
     std::uint32_t EmulationMode() const { return emulationMode_; }
     bool ConnectViaEthernet() const { return connectViaEthernet_; }
+    // The trackball sensitivity, 8 unless changed; the rate limit of the
+    // trackball actions follows it.
+    float GetTrackballSensitivity() const { return trackballSensitivity_; }
     int EthernetPort() const { return ethernetPort_; }
     // -1 turns the keyset's local TCP server off and keeps the stored port;
     // any other port turns it on at that port.
@@ -112,4 +115,5 @@ private:
     int ethernetPort_ = 0;
     unsigned selectedLayer_ = 0;
     bool newEditorActivated_ = false;
+    float trackballSensitivity_ = 8.0f;
 };

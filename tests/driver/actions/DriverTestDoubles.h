@@ -5,6 +5,7 @@
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_EventPoster.h"
 #include "platform/events/EventPoster.h"
+#include "platform/events/RecordingEventPoster.h"
 #include "driver/actions/QNL_TerminationQueue.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
@@ -52,11 +53,16 @@ public:
 };
 
 // The driver's one I/O processor with its termination queue and a poster
-// that posts nothing; no surface, model or messenger. It keeps the colours
-// the editor's messages set, on and off alike, in order.
+// whose events a recording backend keeps (posted()); no surface, model or
+// messenger. It keeps the colours the editor's messages set, on and off
+// alike, in order.
 class FakeIOProcessor final : public QNL_IOProcessor {
 public:
-    FakeIOProcessor() : QNL_IOProcessor(std::make_unique<QNL_EventPoster>(nullptr)) {}
+    FakeIOProcessor() : FakeIOProcessor(new platform::events::RecordingEventPoster) {}
+
+    // The events posted so far, in order, and forgetting them.
+    const std::vector<platform::events::PostedEvent>& posted() const { return recorder_->events(); }
+    void clearPosted() { recorder_->clear(); }
     void SendHostModeCommand() override {}
     void SendIDRequest() override {}
     void UpdateControlColor(std::uint32_t color, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
@@ -79,6 +85,15 @@ protected:
     void CheckForExternalIDRequest(std::span<const std::uint8_t>) override {}
     bool MessageIsIDReply(std::span<const std::uint8_t>) override { return false; }
     void MakeActionCreator() override {}
+
+private:
+    // Takes the recorder, which the poster owns from here on.
+    explicit FakeIOProcessor(platform::events::RecordingEventPoster* recorder)
+        : QNL_IOProcessor(std::make_unique<QNL_EventPoster>(std::unique_ptr<platform::events::EventPoster>(recorder)))
+        , recorder_(recorder)
+    {
+    }
+    platform::events::RecordingEventPoster* recorder_;
 };
 
 } // namespace tests
