@@ -186,10 +186,56 @@ TEST(ModelTool, DomainHoldsTheSurfaceAddressAndTheKeysetsInOrder)
     EXPECT_EQ(*keysets[1].asDictionary()->string("QNLAppBID"), "org.example.cut");
 }
 
+// An action dictionary in its own XML file, as the demo writes one.
+void writeAction(const std::string& name, platform::PlistDictionary action)
+{
+    ASSERT_TRUE(platform::plist::writeFileAtomic(path(name), platform::Plist(std::move(action))));
+}
+
+TEST(ModelTool, ActionSetsTheControlsActionInAModelAKeysetFileAndADomain)
+{
+    using platform::Plist;
+    using tests::dictionaryOf;
+    platform::PlistDictionary keystroke = dictionaryOf({ { "QNLKCode", Plist::integer(11) }, { "QNLMods", Plist::integer(0) } });
+    platform::PlistArray keys;
+    keys.push_back(Plist(std::move(keystroke)));
+    writeAction("keys.plist", dictionaryOf({ { "QNLActnType", Plist::integer(0x102) },
+                                             { "QNLDelay", Plist::real(50) },
+                                             { "QNLKeySeq", Plist(keys) } }));
+    ASSERT_EQ(runTool({ "new", path("model.plist") }).exitCode, 0);
+    ASSERT_EQ(runTool({ "keyset", "new", "Viewer", "ABCD", "org.example.Viewer", path("Viewer.v7Yz") }).exitCode, 0);
+    ASSERT_EQ(runTool({ "domain", path("domain.plist"), "--address", "127.0.0.1", "--port", "4000", "--keyset",
+                        "Viewer", "ABCD", "org.example.Viewer" })
+                  .exitCode,
+              0);
+    // Columns: file, keyset index, the line of control 0/3 of layer 1.
+    const struct {
+        const char* file;
+        const char* keyset;
+    } cases[] = { { "model.plist", "0" }, { "Viewer.v7Yz", "0" }, { "domain.plist", "1" } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(runTool({ "action", path(c.file), c.keyset, "1", "0", "3", path("keys.plist") }).exitCode, 0)
+            << c.file;
+        ToolRun dump = runTool({ "dump", path(c.file) });
+        ASSERT_EQ(dump.exitCode, 0) << c.file;
+        std::vector<std::string> set;
+        for (const std::string& line : dump.lines)
+            if (line.find(" action 0x102 ") != std::string::npos)
+                set.push_back(line);
+        ASSERT_EQ(set.size(), 1u) << c.file << ": only the control named";
+        EXPECT_EQ(set[0].rfind("  control 0/3 type 0 \"M4\"", 0), 0u) << c.file << ": " << set[0];
+    }
+    auto domain = platform::plist::readFile(path("domain.plist"));
+    ASSERT_TRUE(domain && domain->asDictionary());
+    EXPECT_EQ(*domain->asDictionary()->string("QNLIPAdr"), "127.0.0.1") << "the rest of the domain stays";
+}
+
 TEST(ModelTool, BadInputFails)
 {
     std::ofstream(path("array.plist")) << "<plist version=\"1.0\"><array/></plist>";
     std::ofstream(path("garbage.plist")) << "not a property list";
+    ASSERT_EQ(runTool({ "new", path("model.plist") }).exitCode, 0);
+    const std::string model = tests::readTextFile(path("model.plist"));
     const std::vector<std::vector<std::string>> cases = {
         { "dump", path("missing.plist") },
         { "dump", path("array.plist") },
@@ -200,6 +246,10 @@ TEST(ModelTool, BadInputFails)
         { "domain", path("d.plist"), "--address", "127.0.0.1", "--port", "23", "--keyset", "A", "toolong", "" },
         { "new" },
         { "frobnicate", "x" },
+        { "action", path("model.plist"), "0", "0", "0", "99999", path("keys.plist") },
+        { "action", path("model.plist"), "0", "0", "x", "0", path("keys.plist") },
+        { "action", path("model.plist"), "0", "0", "0", "0", path("array.plist") },
+        { "action", path("model.plist"), "0", "0", "0", "0", path("garbage.plist") },
     };
     for (const auto& args : cases) {
         ToolRun run = runTool(args);
@@ -208,6 +258,7 @@ TEST(ModelTool, BadInputFails)
         EXPECT_TRUE(run.lines.empty()) << "errors go to stderr only";
     }
     EXPECT_TRUE(tests::readTextFile(path("out.plist")).empty());
+    EXPECT_EQ(tests::readTextFile(path("model.plist")), model) << "a failed action leaves the file as it was";
 }
 
 } // namespace

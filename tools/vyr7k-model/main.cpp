@@ -6,19 +6,25 @@
 //   vyr7k-model dump FILE (each control's action type and descriptor, and
 //                         each display's preview text)
 //   vyr7k-model roundtrip IN OUT
+//   vyr7k-model action FILE KEYSET LAYER GROUP CONTROL ACTION
+//                         (sets the action of that control, by data group
+//                         and index, from the XML action dictionary in
+//                         file ACTION, and writes FILE back)
 //   vyr7k-model domain FILE --address A --port P [--keyset NAME SIGNATURE BUNDLEID]...
 //                         (an editor's preferences domain: the surface's
 //                         address and port, and a model of the default
 //                         keyset and the keysets named, in that order)
 //
-// A dictionary with "QNLKeysets" is a model archive; any other dictionary
-// is a keyset. Errors are one line on stderr and a non-zero exit.
+// A dictionary with "QNLKeysets" is a model archive, one with
+// "QNLModelData" an editor's preferences domain that holds one; any other
+// dictionary is a keyset. Errors are one line on stderr and a non-zero exit.
 #include "editor/model/KeysetFile.h"
 #include "editor/model/QNLControl.h"
 #include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLLayer.h"
 #include "editor/model/QNLModelData.h"
+#include "editor/model/QNLStandardActionTypes.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/plist/FourCharCode.h"
@@ -41,7 +47,7 @@ using platform::Plist;
 using platform::PlistDictionary;
 
 constexpr const char* kUsage = "usage: vyr7k-model new FILE | keyset new NAME SIGNATURE BUNDLEID FILE | dump FILE | "
-                               "roundtrip IN OUT | domain FILE --address A --port P [--keyset NAME SIGNATURE BUNDLEID]...";
+                               "roundtrip IN OUT | action FILE KEYSET LAYER GROUP CONTROL ACTION | domain FILE --address A --port P [--keyset NAME SIGNATURE BUNDLEID]...";
 
 int fail(const std::string& message)
 {
@@ -65,7 +71,8 @@ bool write(const std::string& path, PlistDictionary archive)
 // that depends on the model's keysets comes from it.
 struct Document {
     std::unique_ptr<VYR7100ModelData> model;
-    QNLKeyset* keyset = nullptr; // the model's, for a keyset file
+    QNLKeyset* keyset = nullptr;            // the model's, for a keyset file
+    std::optional<PlistDictionary> domain;  // the rest of a preferences domain
 };
 
 platform::Expected<Document> readDocument(const std::string& path)
@@ -77,7 +84,10 @@ platform::Expected<Document> readDocument(const std::string& path)
     if (!archive)
         return platform::Error { path + ": the root is not a dictionary" };
     Document doc;
-    if (archive->contains(archive_keys::model::kKeysets)) {
+    if (const PlistDictionary* model = archive->dictionary(archive_keys::preferences::kModelData)) {
+        doc.model = VYR7100ModelData::createWithArchive(*model);
+        doc.domain = *archive;
+    } else if (archive->contains(archive_keys::model::kKeysets)) {
         doc.model = VYR7100ModelData::createWithArchive(*archive);
     } else {
         doc.model = VYR7100ModelData::create();
@@ -160,17 +170,69 @@ int dump(const std::string& path)
     return 0;
 }
 
+// Writes the document as it was read: a model archive or a keyset file.
+int writeDocument(const Document& doc, const std::string& out)
+{
+    PlistDictionary archive;
+    if (doc.keyset)
+        doc.keyset->writeTo(archive);
+    else
+        doc.model->writeTo(archive);
+    if (doc.domain) {
+        PlistDictionary values = *doc.domain;
+        values.set(archive_keys::preferences::kModelData, Plist(std::move(archive)));
+        archive = std::move(values);
+    }
+    return write(out, std::move(archive)) ? 0 : fail("cannot write " + out);
+}
+
 int roundtrip(const std::string& in, const std::string& out)
 {
     auto doc = readDocument(in);
     if (!doc)
         return fail(doc.error());
-    PlistDictionary archive;
-    if (doc->keyset)
-        doc->keyset->writeTo(archive);
-    else
-        doc->model->writeTo(archive);
-    return write(out, std::move(archive)) ? 0 : fail("cannot write " + out);
+    return writeDocument(*doc, out);
+}
+
+// A whole decimal number from 0 to 10000, or none.
+std::optional<std::int32_t> indexArgument(const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 10000)
+        return std::nullopt;
+    return std::int32_t(value);
+}
+
+// args: FILE KEYSET LAYER GROUP CONTROL ACTION.
+int setAction(const std::vector<std::string>& args)
+{
+    std::int32_t address[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto n = indexArgument(args[1 + i]);
+        if (!n)
+            return fail("keyset, layer, group and control must be whole numbers: " + args[1 + i]);
+        address[i] = *n;
+    }
+    auto doc = readDocument(args[0]);
+    if (!doc)
+        return fail(doc.error());
+    editor::QNLControl* control =
+        doc->model->controlForKeysetLayerGroupAtIndex(address[0], address[1], address[2], address[3]);
+    if (!control)
+        return fail("no control " + args[2] + "/" + args[3] + "/" + args[4] + " in keyset " + args[1]);
+    auto file = platform::plist::readFile(args[5]);
+    if (!file)
+        return fail(file.error());
+    const PlistDictionary* archive = file->asDictionary();
+    if (!archive)
+        return fail(args[5] + ": the root is not a dictionary");
+    std::unique_ptr<editor::QNLAction> action =
+        editor::QNLStandardActionTypes::createActionFromArchiveAndControl(*archive, control);
+    if (!action)
+        return fail(args[5] + ": not an action of this control's kind");
+    control->setAction(action.get());
+    return writeDocument(*doc, args[0]);
 }
 
 int newModel(const std::string& path)
@@ -256,6 +318,8 @@ int main(int argc, char** argv)
         return dump(args[1]);
     if (args.size() == 3 && args[0] == "roundtrip")
         return roundtrip(args[1], args[2]);
+    if (args.size() == 7 && args[0] == "action")
+        return setAction(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() >= 2 && args[0] == "domain")
         return domain(std::vector<std::string>(args.begin() + 1, args.end()));
     return usage();
