@@ -15,6 +15,7 @@
 #include "platform/runloop/RunLoop.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -66,6 +67,7 @@ struct TcpClient::Impl {
     Impl& operator=(const Impl&) = delete;
 
     int connect(Ipv4Endpoint peer, double timeoutSeconds);
+    int adopt(int descriptor);
     void closeSocket();
     void onReadable();
     void onWritable();
@@ -135,6 +137,29 @@ int TcpClient::Impl::connect(Ipv4Endpoint peer, double timeoutSeconds)
         pendingConnectResult = result == 0 ? 0 : errno;
         connectTimer->setNextFireDate(absoluteTime());
     }
+    return 0;
+}
+
+int TcpClient::Impl::adopt(int descriptor)
+{
+    closeSocket();
+    if (phase == Phase::Invalid || descriptor < 0) {
+        if (descriptor >= 0)
+            close(descriptor);
+        return phase == Phase::Invalid ? ECANCELED : EBADF;
+    }
+    fd = descriptor;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        const int error = errno;
+        closeSocket();
+        return error;
+    }
+    const int noDelay = 1;
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    readError = 0;
+    phase = Phase::Connected;
+    watch = loop.watchFd(fd, [this] { onReadable(); }, [this] { onWritable(); });
     return 0;
 }
 
@@ -292,6 +317,20 @@ Ipv4Endpoint TcpClient::localAddress() const
     if (impl_->fd < 0 || getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
         return {};
     return {ntohl(local.sin_addr.s_addr), ntohs(local.sin_port)};
+}
+
+Ipv4Endpoint TcpClient::peerAddress() const
+{
+    sockaddr_in peer {};
+    socklen_t length = sizeof peer;
+    if (impl_->fd < 0 || getpeername(impl_->fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return {};
+    return {ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port)};
+}
+
+int TcpClient::adopt(int fd)
+{
+    return impl_->adopt(fd);
 }
 
 int TcpClient::fd() const

@@ -7,6 +7,9 @@
 // error (readError() tells which). onWritable fires once after each
 // requestWritable(). Writes never raise SIGPIPE.
 //
+// adopt() takes a descriptor that is connected already (one a TcpListener
+// accepted) instead of connecting; onConnected is then never called.
+//
 // Lifetime: invalidate() (or destroying the object) closes the socket and
 // drops every callback; both are safe from inside the client's own
 // callbacks. Nothing fires after invalidation.
@@ -47,6 +50,9 @@ public:
     // 0 when the attempt started (its result comes through onConnected);
     // an errno value when no socket could be made.
     [[nodiscard]] int connect(Ipv4Endpoint peer, double timeoutSeconds = kDefaultConnectTimeout);
+    // Owns `fd` from now on (it is closed on failure too) and makes it
+    // non-blocking; 0, or an errno value when it is no usable socket.
+    [[nodiscard]] int adopt(int fd);
 
     // Bytes written (may be fewer than asked), or -errno (-EAGAIN when the
     // send buffer is full).
@@ -60,6 +66,7 @@ public:
     // Sets SO_SNDBUF; 0 or an errno value (ENOTCONN without a socket).
     int setSendBufferSize(int bytes);
     Ipv4Endpoint localAddress() const;
+    Ipv4Endpoint peerAddress() const; // zero without a connection
     int fd() const;               // -1 without a socket
 
     void invalidate();
