@@ -359,11 +359,8 @@ void QNL_IOProcessor::HandleExternalMessage(std::uint32_t id, std::span<const st
     }
     case MessageID::ChEL: {
         SLayerIndexSpec record;
-        // Nothing held or repeating outlives the layer it was started on.
-        if (model_ && record.Deserialize(data)) {
-            RunTerminator();
+        if (model_ && record.Deserialize(data))
             model_->SetSelectedLayerIndex(record.layerIndex());
-        }
         break;
     }
     case MessageID::QDat:

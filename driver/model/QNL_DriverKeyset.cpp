@@ -64,6 +64,9 @@ void QNL_DriverKeyset::SetSelectedLayerIndex(unsigned layer)
 {
     if (layer >= kLayerCount)
         return;
+    // Nothing held or repeating outlives the layer it was started on.
+    if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
+        processor->RunTerminator();
     selectedLayer_ = layer;
     Activate();
 }

@@ -57,8 +57,9 @@ public:
 
     unsigned SelectedLayerIndex() const { return selectedLayer_; }
     unsigned LayerCount() const { return kLayerCount; }
-    // Selects the layer and activates the keyset again, which refreshes the
-    // surface; an index past the layers is ignored.
+    // Stops whatever is held or repeating, selects the layer and activates
+    // the keyset again, which refreshes the surface; an index past the
+    // layers is ignored.
     void SetSelectedLayerIndex(unsigned layer);
     // The keyset's unmapper, created with the keyset and deleted with it.
     QNL_Driver_MIDIUnampper* Unmapper() const { return unmapper_.get(); }
