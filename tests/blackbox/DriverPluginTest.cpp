@@ -10,6 +10,7 @@
 #include "tests/support/DriverRig.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/JackTestClient.h"
+#include "tests/support/PlistBuild.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -475,6 +476,72 @@ TEST_F(DriverPluginTest, HostilePayloadsAreIgnoredAndTheDriverStillAnswers)
         EXPECT_EQ(sendToDriver(id, payload, 0), "no reply") << id;
     EXPECT_EQ(sendToDriver("Cnct", "", 1.0), "01000000") << "the driver still answers, connected";
     EXPECT_EQ(sendToDriver("QGlM", "", 0.5), "no reply") << "only RqCC and Cnct get a reply";
+}
+
+// An editor message whose payload is a property list, as hex.
+std::string propertyListHex(const platform::PlistDictionary& message)
+{
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : platform::plist::toXml(platform::Plist(message))) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0xF];
+    }
+    return hex;
+}
+
+TEST_F(DriverPluginTest, KeysetsLightTheirLampsAndALatchedButtonKeepsItsStateAcrossSwitches)
+{
+    std::string socket;
+    auto desk = startDesk("org.example.other", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    const std::string file = tests::TestEnvironment::root() + "/domain.plist";
+    ChildProcess domain({bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port", std::to_string(port),
+                         "--keyset", "ABCD", "ABCD", ""});
+    ASSERT_EQ(domain.waitForExit(kPatience), 0);
+    auto values = platform::plist::readFile(file);
+    ASSERT_TRUE(values && values->asDictionary());
+    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, *values->asDictionary()));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    const auto lamp = [&](const char* bytes) {
+        return simulator->waitForLine([&](const std::string& l) { return l.ends_with(bytes); }, kPatience);
+    };
+    // The F1 lamp's next message, on or off.
+    const auto nextF1 = [&]() -> std::string {
+        auto line = simulator->waitForLine(
+            [](const std::string& l) { return l.ends_with(" BF 12 00") || l.ends_with(" BF 13 00"); }, kPatience);
+        return line ? line->substr(line->size() - 8) : "none";
+    };
+    ASSERT_TRUE(lamp(kHostMode));
+    ASSERT_TRUE(lamp(" BF 01 23")) << "the default keyset shows Mute 12 off when it is activated";
+
+    ASSERT_TRUE(simulator->writeInput("BF 00 23\n"));
+    EXPECT_TRUE(lamp(" BF 00 23")) << "Mute 12 pressed lights";
+    ASSERT_TRUE(simulator->writeInput("BF 01 23\n"));
+    EXPECT_TRUE(lamp(" BF 01 23")) << "and released goes out";
+
+    EXPECT_TRUE(sendToDriver("QCtl", "00000000000000000000000001000000", 0)) << "the editor touches M1";
+    EXPECT_TRUE(lamp(" BF 12 0F"));
+
+    const platform::PlistDictionary latch = tests::dictionaryOf({
+        {"QNLKeysetIndex", platform::Plist::integer(1)}, {"QNLLayerIndex", platform::Plist::integer(0)},
+        {"QNLGroupID", platform::Plist::integer(5)}, {"QNLControlIndex", platform::Plist::integer(0)},
+        {"QNLLatch", platform::Plist::integer(1)}});
+    EXPECT_TRUE(sendToDriver("ChLa", propertyListHex(latch), 0)) << "F1 of ABCD latches";
+    ASSERT_TRUE(bringToFront(socket, "org.example.abcd"));
+    EXPECT_EQ(nextF1(), "BF 13 00") << "ABCD's activation shows F1 off";
+    ASSERT_TRUE(simulator->writeInput("BF 12 00\nBF 13 00\nBF 12 00\nBF 13 00\nBF 12 00\n"));
+    EXPECT_EQ(nextF1(), "BF 12 00") << "a press latches F1 on";
+    EXPECT_EQ(nextF1(), "BF 13 00") << "its release sends nothing, the next press turns it off";
+    EXPECT_EQ(nextF1(), "BF 12 00") << "and the third on again";
+
+    ASSERT_TRUE(bringToFront(socket, "org.example.other"));
+    EXPECT_EQ(nextF1(), "BF 13 00") << "the default keyset's F1 is off";
+    ASSERT_TRUE(bringToFront(socket, "org.example.abcd"));
+    EXPECT_EQ(nextF1(), "BF 12 00") << "ABCD's F1 lights again when ABCD comes back";
+
+    EXPECT_TRUE(sendToDriver("ChEL", "02000000", 0));
+    EXPECT_EQ(nextF1(), "BF 13 00") << "layer 2 shows its own F1, off";
 }
 
 TEST_F(DriverPluginTest, TheFactoryMakesADriverOnlyForTheMIDIDriverType)
