@@ -4,9 +4,9 @@
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_DriverLayer.h"
+#include "driver/model/QNL_DriverModelData.h"
 #include "driver/model/DriverArchiveText.h"
 #include "ipc/ArchiveKeys.h"
-#include "ipc/EditorPreferences.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/Plist.h"
 
@@ -98,12 +98,6 @@ QNL_DriverControl* QNL_DriverKeyset::DisplayAt(unsigned layer, unsigned group, u
     return l ? l->DisplayAt(group, display) : nullptr;
 }
 
-const std::string& QNL_DriverKeyset::VideoEditorBundleID()
-{
-    static const std::string bundleID = QNL_ReadVideoEditorBundleID();
-    return bundleID;
-}
-
 void QNL_DriverKeyset::Activate()
 {
     if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
@@ -128,7 +122,7 @@ void QNL_DriverKeyset::UpdateControlStates()
 
 bool QNL_DriverKeyset::IsNewEditorKeyset() const
 {
-    return !bundleID_.empty() && bundleID_ == VideoEditorBundleID();
+    return model_ && !bundleID_.empty() && bundleID_ == model_->NewEditorBundleID();
 }
 
 void QNL_DriverKeyset::ActivateNewEditorIfNeeded()

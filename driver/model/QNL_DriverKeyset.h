@@ -83,13 +83,9 @@ public:
     virtual void UpdateDisplays();
     virtual void UpdateControlStates();
     // Once per activation, for the keyset of the newer video editor (the
-    // bundle id of VideoEditorBundleID()): asks the background assistant to
+    // model's NewEditorBundleID()): asks the background assistant to
     // observe it.
     virtual void ActivateNewEditorIfNeeded();
-
-    // The newer video editor's bundle identifier, read once from the
-    // editor's preferences ("QNLVideoEditorBundleID"); empty: none.
-    static const std::string& VideoEditorBundleID();
 
 protected:
     // Its bundle id is the newer video editor's.

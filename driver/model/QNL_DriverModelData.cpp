@@ -3,6 +3,7 @@
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_DriverKeyset.h"
 #include "ipc/ArchiveKeys.h"
+#include "ipc/EditorPreferences.h"
 #include "platform/base/CurrentInstance.h"
 #include "platform/plist/Plist.h"
 
@@ -10,7 +11,7 @@ namespace {
 using Current = platform::CurrentInstance<QNL_DriverModelData>;
 }
 
-QNL_DriverModelData::QNL_DriverModelData()
+QNL_DriverModelData::QNL_DriverModelData() : newEditorBundleID_(QNL_ReadVideoEditorBundleID())
 {
     Current::set(this);
 }

@@ -87,6 +87,11 @@ public:
     // The editor's control-state message: the control shows the value.
     void SetControlValueAndDisplay(std::uint32_t group, std::uint32_t control, std::uint32_t axis, int value);
 
+    // The newer video editor's bundle identifier, read from the editor's
+    // preferences ("QNLVideoEditorBundleID") when the model is made; empty:
+    // no keyset is that editor's.
+    const std::string& NewEditorBundleID() const { return newEditorBundleID_; }
+
     std::uint32_t GetModifierFunction() const { return modifierFunction_; }
     void SetModifierFunction(std::uint32_t value) { modifierFunction_ = value; }
 
@@ -105,4 +110,5 @@ private:
     std::uint32_t selected_ = 0;
     std::uint32_t modifierFunction_ = 0;
     QNL_DriverKeyset* active_ = nullptr;
+    std::string newEditorBundleID_;
 };
