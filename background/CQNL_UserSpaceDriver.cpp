@@ -84,7 +84,7 @@ struct CQNL_UserSpaceDriver::Route {
 // other id is ignored.
 std::span<const CQNL_UserSpaceDriver::Route> CQNL_UserSpaceDriver::routes()
 {
-    static constexpr std::array<Route, 13> kRoutes { {
+    static constexpr std::array<Route, 15> kRoutes { {
         { MessageID::QGlM, &CQNL_UserSpaceDriver::globalMouse },
         { MessageID::QWiP, &CQNL_UserSpaceDriver::windowByName },
         { MessageID::QTWP, &CQNL_UserSpaceDriver::targetWindow },
@@ -98,6 +98,8 @@ std::span<const CQNL_UserSpaceDriver::Route> CQNL_UserSpaceDriver::routes()
         { MessageID::QObE, &CQNL_UserSpaceDriver::observeClipSelection },
         { MessageID::QObT, &CQNL_UserSpaceDriver::observeTimecode },
         { MessageID::QStO, &CQNL_UserSpaceDriver::stopObserving },
+        { MessageID::QStP, &CQNL_UserSpaceDriver::setServerPort },
+        { MessageID::QDat, &CQNL_UserSpaceDriver::dataForClient },
     } };
     return kRoutes;
 }
@@ -115,7 +117,7 @@ CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
         });
     if (port)
         ownPort_ = std::move(port.value());
-    serverManager_ = std::make_unique<CServerManager>();
+    serverManager_ = std::make_unique<CServerManager>(*this, loop_, desktop_);
     windows_ = std::make_unique<WindowServices>(services.desktop, services.accessibility,
                                                 [this] { return GetCurrentLanguage(); });
     elements_ = std::make_unique<ElementServices>(services.accessibility, *windows_);
@@ -312,5 +314,21 @@ CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::observeTimecode(std::span<cons
 CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::stopObserving(std::span<const std::uint8_t>)
 {
     observers_->StopObserving();
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::setServerPort(std::span<const std::uint8_t> data)
+{
+    SServerPortSpec request;
+    if (request.Deserialize(data))
+        serverManager_->RemoteSetPortForServerID(request.target(), request.port());
+    return std::nullopt;
+}
+
+CQNL_UserSpaceDriver::Reply CQNL_UserSpaceDriver::dataForClient(std::span<const std::uint8_t> data)
+{
+    SServerSpec record;
+    if (record.Deserialize(data))
+        (void)serverManager_->SendToClientWithID(record.target(), record.bytes());
     return std::nullopt;
 }

@@ -91,6 +91,7 @@ public:
     // from the editor's preferences at start; empty when none is watched.
     const std::string& watchedNewEditorBundleID() const { return newEditorBundleID_; }
     ElementServices& elements() { return *elements_; }
+    CServerManager& servers() { return *serverManager_; }
     NewEditorObservers& observers() { return *observers_; }
 
 private:
@@ -112,6 +113,8 @@ private:
     Reply observeClipSelection(std::span<const std::uint8_t> data);
     Reply observeTimecode(std::span<const std::uint8_t> data);
     Reply stopObserving(std::span<const std::uint8_t> data);
+    Reply setServerPort(std::span<const std::uint8_t> data);
+    Reply dataForClient(std::span<const std::uint8_t> data);
     // The process id of the watched video editor when it is in front (0
     // when unreadable); nothing when another application is in front or no
     // editor is watched.

@@ -420,6 +420,17 @@ def message_filter_seeds():
     write("message-filter", "points-and-unfinished", bytes([255, 0xF0, 0x15, 0x25, 0x4A, 1, 2, 0xF7, 0xF0, 0x15, 0x25, 0x42, 5]))
 
 
+def tcp_socket_table_seeds():
+    # the socket looked for: 127.0.0.1:50000 to 127.0.0.1:8080, then the table
+    wanted = bytes([127, 0, 0, 1, 0xC3, 0x50, 127, 0, 0, 1, 0x1F, 0x90])
+    header = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+    write("tcp-socket-table", "found", wanted + (header
+          + "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000 0 1\n"
+          + "   1: 0100007F:C350 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1001 0 2\n").encode())
+    write("tcp-socket-table", "broken-lines", wanted + (header + "   1: 0100007F:C350 0100007F:1F90 01 x x x -1\n"
+          + "   2: 0100007F 0100007F:1F90\n\n   3: 0100007F:C350 0100007F:1F90 01 0 0 0 99999999999\n").encode())
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -436,6 +447,7 @@ def main():
     driver_message_seeds()
     desktop_entry_seeds()
     message_filter_seeds()
+    tcp_socket_table_seeds()
 
 
 if __name__ == "__main__":
