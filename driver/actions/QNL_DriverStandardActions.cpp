@@ -2,6 +2,7 @@
 
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_DriverKeySequenceAction.h"
+#include "driver/actions/QNL_DriverMIDIAction.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/base/CurrentInstance.h"
 #include "platform/plist/Plist.h"
@@ -155,6 +156,16 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<QNL_DriverShuttleKeySequenceAction>(dictionary, control);
     case C::JogKeySequence:
         return std::make_unique<QNL_DriverJogKeySequenceAction>(dictionary, control);
+    case C::ButtonMIDI:
+        return std::make_unique<QNL_DriverButtonMIDIAction>(dictionary, control);
+    case C::EncoderMIDI:
+        return std::make_unique<QNL_DriverEncoderMIDIAction>(dictionary, control);
+    case C::FourWayMIDI:
+        return std::make_unique<QNL_Driver4WayMIDIAction>(dictionary, control);
+    case C::ShuttleMIDI:
+        return std::make_unique<QNL_DriverShuttleMIDIAction>(dictionary, control);
+    case C::JogMIDI:
+        return std::make_unique<QNL_DriverJogMIDIAction>(dictionary, control);
     default:
         return nullptr;
     }

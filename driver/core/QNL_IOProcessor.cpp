@@ -255,8 +255,17 @@ void QNL_IOProcessor::DispatchOutputMessage(std::span<const std::uint8_t> bytes)
 
 void QNL_IOProcessor::MIDIToHost(std::span<const std::uint8_t> records)
 {
-    if (!records.empty())
+    if (records.empty())
+        return;
+    if (QNL_IOProcessor* io = IOProcessor())
+        io->DeliverToHost(records);
+    else
         QNLMIDIDriverBase::MIDIToHost(records.data(), records.size());
+}
+
+void QNL_IOProcessor::DeliverToHost(std::span<const std::uint8_t> records)
+{
+    QNLMIDIDriverBase::MIDIToHost(records.data(), records.size());
 }
 
 // ---------------------------------------------------------------------------

@@ -171,7 +171,8 @@ public:
 
     // To the surface at once.
     static void DispatchOutputMessage(std::span<const std::uint8_t> bytes);
-    // Flagged MIDI records to the host applications.
+    // Flagged MIDI records to the host applications, through the I/O
+    // processor's DeliverToHost while there is one.
     static void MIDIToHost(std::span<const std::uint8_t> records);
     // SControlSpec to the client registered under `target`.
     void SendControlStateMessage(std::uint32_t id, std::uint32_t target, std::uint32_t group, std::uint32_t control,
@@ -227,6 +228,8 @@ protected:
     virtual void CheckForExternalIDRequest(std::span<const std::uint8_t> message) = 0;
     virtual bool MessageIsIDReply(std::span<const std::uint8_t> message) = 0;
     virtual void MakeActionCreator() = 0;
+    // Sends records from the driver's MIDI source (tests keep them instead).
+    virtual void DeliverToHost(std::span<const std::uint8_t> records);
 
     // Host messages that neither the unmapper nor this filter accepts are
     // dropped: note-ons on channel 1 except the HUI ping for a HUI keyset.

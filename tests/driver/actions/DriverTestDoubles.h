@@ -41,11 +41,12 @@ private:
     mutable FakeLayer layers_[4] = { FakeLayer(0), FakeLayer(1), FakeLayer(2), FakeLayer(3) };
 };
 
-// A control without feedback that runs nothing on surface events.
+// A control, without feedback unless `lamp`, that runs nothing on surface
+// events.
 class FakeControl final : public QNL_DriverControl {
 public:
-    FakeControl(FakeKeyset* keyset, unsigned layer, unsigned group = 0, unsigned index = 0)
-        : QNL_DriverControl(0, "Fake", nullptr, keyset, keyset ? keyset->layer(layer) : nullptr, group, index, false)
+    FakeControl(FakeKeyset* keyset, unsigned layer, unsigned group = 0, unsigned index = 0, bool lamp = false)
+        : QNL_DriverControl(0, "Fake", nullptr, keyset, keyset ? keyset->layer(layer) : nullptr, group, index, lamp)
     {
     }
     void Execute(int, unsigned, QNL_MIDIMessage*) override {}
@@ -63,6 +64,8 @@ public:
     // The events posted so far, in order, and forgetting them.
     const std::vector<platform::events::PostedEvent>& posted() const { return recorder_->events(); }
     void clearPosted() { recorder_->clear(); }
+    // The host MIDI records sent so far, one entry per send.
+    std::vector<std::vector<std::uint8_t>> hostRecords;
     void SendHostModeCommand() override {}
     void SendIDRequest() override {}
     void UpdateControlColor(std::uint32_t color, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
@@ -85,6 +88,10 @@ protected:
     void CheckForExternalIDRequest(std::span<const std::uint8_t>) override {}
     bool MessageIsIDReply(std::span<const std::uint8_t>) override { return false; }
     void MakeActionCreator() override {}
+    void DeliverToHost(std::span<const std::uint8_t> records) override
+    {
+        hostRecords.emplace_back(records.begin(), records.end());
+    }
 
 private:
     // Takes the recorder, which the poster owns from here on.
