@@ -68,30 +68,36 @@ void QNL_DriverLayer::CreateDisplays()
         displayGroups_.push_back(CreateDisplayGroup(g));
 }
 
-QNL_DriverLayer::Group QNL_DriverLayer::CreateGroup(std::uint32_t group)
+template <class Make>
+QNL_DriverLayer::Group QNL_DriverLayer::CreateFromRecords(const QNL_DriverInitRecord* records, std::uint32_t group,
+                                                          std::uint32_t max, Make make)
 {
     Group made;
-    const QNL_DriverInitRecord* records = ControlInitDataForGroup(group);
     QNL_DriverStandardControls* factory = QNL_DriverStandardControls::ControlCreator();
-    for (std::uint32_t i = 0; records && i < MaxControlsPerGroup() && records[i].name[0] != '\0'; ++i) {
+    for (std::uint32_t i = 0; records && i < max && records[i].name[0] != '\0'; ++i) {
         const QNL_DriverControlPlace place {model_, keyset_, this, group, i};
-        made.push_back(factory ? factory->CreateControlFromType(records[i].type, records[i].name, place,
-                                                                records[i].respondsToMIDI)
-                               : nullptr);
+        made.push_back(factory ? make(*factory, records[i], place) : nullptr);
     }
     return made;
 }
 
+QNL_DriverLayer::Group QNL_DriverLayer::CreateGroup(std::uint32_t group)
+{
+    return CreateFromRecords(ControlInitDataForGroup(group), group, MaxControlsPerGroup(),
+                             [](QNL_DriverStandardControls& factory, const QNL_DriverInitRecord& record,
+                                const QNL_DriverControlPlace& place) {
+                                 return factory.CreateControlFromType(record.type, record.name, place,
+                                                                      record.respondsToMIDI);
+                             });
+}
+
 QNL_DriverLayer::Group QNL_DriverLayer::CreateDisplayGroup(std::uint32_t group)
 {
-    Group made;
-    const QNL_DriverInitRecord* records = DisplayInitDataForGroup(group);
-    QNL_DriverStandardControls* factory = QNL_DriverStandardControls::ControlCreator();
-    for (std::uint32_t i = 0; records && i < MaxDisplaysPerGroup() && records[i].name[0] != '\0'; ++i) {
-        const QNL_DriverControlPlace place {model_, keyset_, this, group, i};
-        made.push_back(factory ? factory->CreateDisplayFromType(records[i].type, records[i].name, place) : nullptr);
-    }
-    return made;
+    return CreateFromRecords(DisplayInitDataForGroup(group), group, MaxDisplaysPerGroup(),
+                             [](QNL_DriverStandardControls& factory, const QNL_DriverInitRecord& record,
+                                const QNL_DriverControlPlace& place) {
+                                 return factory.CreateDisplayFromType(record.type, record.name, place);
+                             });
 }
 
 void QNL_DriverLayer::CreateControlsFromArchive(const platform::PlistDictionary& layer)

@@ -81,6 +81,10 @@ protected:
     virtual void UpdateControlsInGroup(std::uint32_t group);
 
 private:
+    // One position for each record up to the first empty name, empty ones
+    // included.
+    template <class Make>
+    Group CreateFromRecords(const QNL_DriverInitRecord* records, std::uint32_t group, std::uint32_t max, Make make);
     Group CreateGroup(std::uint32_t group);
     Group CreateDisplayGroup(std::uint32_t group);
     Group CreateGroupFromArchive(const std::vector<platform::Plist>& controls, std::uint32_t group);

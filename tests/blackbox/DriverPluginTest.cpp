@@ -425,18 +425,27 @@ TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
     EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 01000000") << "connected again, and identified again";
 }
 
+// The editor's preferences domain as vyr7k-model writes it: the surface on
+// loopback at `surfacePort`, a default keyset and the keysets of `keysets`.
+void writeModel(int surfacePort, const std::vector<std::string>& keysets)
+{
+    const std::string file = tests::TestEnvironment::root() + "/domain.plist";
+    std::vector<std::string> argv {bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port",
+                                   std::to_string(surfacePort)};
+    argv.insert(argv.end(), keysets.begin(), keysets.end());
+    ChildProcess domain(argv);
+    ASSERT_EQ(domain.waitForExit(kPatience), 0);
+    auto values = platform::plist::readFile(file);
+    ASSERT_TRUE(values && values->asDictionary());
+    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, *values->asDictionary()));
+}
+
 TEST_F(DriverPluginTest, TheApplicationInFrontSelectsItsKeyset)
 {
     std::string socket;
     auto desk = startDesk("org.example.other", socket);
     ASSERT_NO_FATAL_FAILURE(startSimulator());
-    const std::string file = tests::TestEnvironment::root() + "/domain.plist";
-    ChildProcess domain({bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port", std::to_string(port),
-                         "--keyset", "ABCD", "ABCD", "", "--keyset", "Cut", "????", "org.example.cut"});
-    ASSERT_EQ(domain.waitForExit(kPatience), 0);
-    auto values = platform::plist::readFile(file);
-    ASSERT_TRUE(values && values->asDictionary());
-    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, *values->asDictionary()));
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", "", "--keyset", "Cut", "????", "org.example.cut"}));
     ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
     ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, kPatience));
 
@@ -495,13 +504,7 @@ TEST_F(DriverPluginTest, KeysetsLightTheirLampsAndALatchedButtonKeepsItsStateAcr
     std::string socket;
     auto desk = startDesk("org.example.other", socket);
     ASSERT_NO_FATAL_FAILURE(startSimulator());
-    const std::string file = tests::TestEnvironment::root() + "/domain.plist";
-    ChildProcess domain({bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port", std::to_string(port),
-                         "--keyset", "ABCD", "ABCD", ""});
-    ASSERT_EQ(domain.waitForExit(kPatience), 0);
-    auto values = platform::plist::readFile(file);
-    ASSERT_TRUE(values && values->asDictionary());
-    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, *values->asDictionary()));
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}));
     ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
     const auto lamp = [&](const char* bytes) {
         return simulator->waitForLine([&](const std::string& l) { return l.ends_with(bytes); }, kPatience);
