@@ -264,9 +264,31 @@ AXError InProcessAccessibility::copyAttributeValue(Element element, std::string_
         return AXError::Success;
     }
     const Value* v = node(element)->find(attribute);
+    if (!v && attribute == "AXSelectedRows")
+        return selectedRows(element, out);
     if (!v)
         return AXError::AttributeUnsupported;
     out = *v;
+    return AXError::Success;
+}
+
+// A table without a stored selection selects the rows whose "AXSelected"
+// is true, so that selecting a row is setting one attribute.
+AXError InProcessAccessibility::selectedRows(Element table, Value& out)
+{
+    const Value* role = node(table)->find("AXRole");
+    if (!role || !role->asString() || *role->asString() != "AXTable")
+        return AXError::AttributeUnsupported;
+    Value::Array rows;
+    if (const Value* children = node(table)->find("AXChildren"); children && children->asArray()) {
+        for (const Value& child : *children->asArray()) {
+            auto row = child.asElement();
+            const Value* selected = row && node(*row) ? node(*row)->find("AXSelected") : nullptr;
+            if (selected && selected->asInteger().value_or(0) != 0)
+                rows.push_back(child);
+        }
+    }
+    out = Value::array(std::move(rows));
     return AXError::Success;
 }
 

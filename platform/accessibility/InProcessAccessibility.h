@@ -79,6 +79,7 @@ private:
         const Value* find(std::string_view name) const;
     };
 
+    AXError selectedRows(Element table, Value& out);
     Node* node(Element e);
     const Node* node(Element e) const;
     Element newElement();

@@ -3,51 +3,13 @@
 #include "background/NewEditorObservers.h"
 #include "ipc/EditorPreferences.h"
 #include "platform/prefs/Preferences.h"
+#include "tests/background/AssistantFixtures.h"
 #include "tests/background/AssistantServiceTestSupport.h"
 
 namespace {
 
 using namespace assistant_tests;
 namespace ax = platform::ax;
-
-std::string row(int index, const std::string& name)
-{
-    return "<dict><key>AXRole</key><string>AXRow</string><key>AXIndex</key><integer>" + std::to_string(index)
-        + "</integer><key>AXChildren</key><array><dict><key>AXRole</key><string>AXStaticText</string>"
-          "<key>AXValue</key><string>"
-        + name + "</string></dict></array></dict>";
-}
-
-// The editor's window: the index toggle (hidden), the Timeline Index with
-// four rows, the timeline area with its playhead, and the clip text when
-// `clipText` is given.
-std::string editorWindow(const char* clipText)
-{
-    std::string text = clipText ? std::string("<dict><key>AXRole</key><string>AXStaticText</string>"
-                                              "<key>AXIdentifier</key><string>_NS:62</string><key>AXValue</key><string>")
-            + clipText + "</string></dict>"
-                                : std::string();
-    return R"(<dict><key>AXTitle</key><string>Project</string><key>AXPosition</key><string>{0, 0}</string>
-  <key>AXSize</key><string>{800, 600}</string><key>AXChildren</key><array>
-    <dict><key>AXRole</key><string>AXRadioGroup</string><key>AXIdentifier</key><string>_NS:59</string>
-      <key>AXChildren</key><array><dict><key>AXRole</key><string>AXRadioButton</string>
-        <key>AXIdentifier</key><string>toggle</string><key>AXValue</key><integer>0</integer></dict></array></dict>
-    <dict><key>AXRole</key><string>AXGroup</string><key>AXChildren</key><array>)"
-        + text + R"(
-      <dict><key>AXRole</key><string>AXTable</string><key>AXIdentifier</key><string>_NS:49</string>
-        <key>AXChildren</key><array>)"
-        + row(0, "A-roll") + row(1, "Titles") + row(2, "Music") + row(3, "B-roll") + R"(</array></dict>
-      <dict><key>AXRole</key><string>AXLayoutArea</string><key>AXIdentifier</key><string>_NS:99</string>
-        <key>AXChildren</key><array>
-          <dict><key>AXRole</key><string>AXValueIndicator</string><key>AXDescription</key><string>Scroller</string>
-            <key>AXValueDescription</key><string>wrong</string></dict>
-          <dict><key>AXRole</key><string>AXValueIndicator</string><key>AXDescription</key><string>Playhead</string>
-            <key>AXIdentifier</key><string>playhead</string>
-            <key>AXValueDescription</key><string>01:00:10:05</string></dict>
-        </array></dict>
-    </array></dict>
-  </array></dict>)";
-}
 
 class NewEditorObserving : public AssistantServiceTest {
 protected:
@@ -87,12 +49,9 @@ protected:
     void showIndex(bool shown) { setValue("toggle", "AXValue", ax::Value::integer(shown ? 1 : 0)); }
     void selectRow(std::optional<int> index)
     {
-        ax::Value::Array rows;
-        if (index) {
-            auto table = axRows();
-            rows.push_back(ax::Value::element(table[static_cast<std::size_t>(*index)]));
-        }
-        tree().set(element("_NS:49"), "AXSelectedRows", ax::Value::array(std::move(rows)));
+        auto rows = axRows();
+        for (std::size_t at = 0; at < rows.size(); ++at)
+            tree().set(rows[at], "AXSelected", ax::Value::boolean(index && at == static_cast<std::size_t>(*index)));
     }
     std::vector<ax::Element> axRows()
     {
@@ -114,7 +73,7 @@ using Texts = std::vector<std::string>;
 
 TEST_F(NewEditorObserving, ClipTextIsSentOnceAndAnEmptyTextAsNoClipSelected)
 {
-    load(editorWindow("Interview A"));
+    load(assistant_fixtures::newEditorWindow("Interview A"));
     ask(MessageID::QObE);
     EXPECT_EQ(tickAndCollect(1), Texts { "QFSC:Interview A" });
     EXPECT_EQ(tickAndCollect(0), Texts {}) << "nothing more while the text stays";
@@ -127,7 +86,7 @@ TEST_F(NewEditorObserving, ClipTextIsSentOnceAndAnEmptyTextAsNoClipSelected)
 
 TEST_F(NewEditorObserving, TimelineIndexReportsHiddenAndTheSelectedRowOnce)
 {
-    load(editorWindow(nullptr));
+    load(assistant_fixtures::newEditorWindow(nullptr));
     ask(MessageID::QObE);
     EXPECT_EQ(tickAndCollect(1), Texts { "QFSC:Timeline Index Hidden" });
     EXPECT_EQ(tickAndCollect(0), Texts {});
@@ -146,7 +105,7 @@ TEST_F(NewEditorObserving, TimelineIndexReportsHiddenAndTheSelectedRowOnce)
 
 TEST_F(NewEditorObserving, TimecodeIsSentWhenItChangesAndAgainAfterARestart)
 {
-    load(editorWindow("Interview A"));
+    load(assistant_fixtures::newEditorWindow("Interview A"));
     ask(MessageID::QObT);
     EXPECT_EQ(tickAndCollect(1), Texts { "QFTC:01:00:10:05" });
     EXPECT_EQ(tickAndCollect(0), Texts {});
@@ -160,7 +119,7 @@ TEST_F(NewEditorObserving, TimecodeIsSentWhenItChangesAndAgainAfterARestart)
 
 TEST_F(NewEditorObserving, RequestsAndTicksWithAnotherApplicationInFrontDoNothing)
 {
-    load(editorWindow("Interview A"));
+    load(assistant_fixtures::newEditorWindow("Interview A"));
     desktop().activate("org.example.other");
     ask(MessageID::QObE);
     ask(MessageID::QObT);
@@ -175,7 +134,7 @@ TEST_F(NewEditorObserving, RequestsAndTicksWithAnotherApplicationInFrontDoNothin
 
 TEST_F(NewEditorObserving, AClipTextLostWhileTheDriverIsAwayIsSentOnceItIsBack)
 {
-    load(editorWindow("Interview A"));
+    load(assistant_fixtures::newEditorWindow("Interview A"));
     ask(MessageID::QObE);
     driver_.port.reset();
     tick();

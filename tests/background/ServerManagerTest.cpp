@@ -12,13 +12,11 @@
 #include "platform/plist/PlistIO.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/runloop/RunLoop.h"
+#include "tests/support/LoopbackTcpClient.h"
 #include "tests/support/RunLoopWait.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,61 +29,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using platform::fourCC;
 
-constexpr std::uint32_t kLoopback = 0x7F000001;
-
-// A port nothing listens on just now.
-std::uint16_t freePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(kLoopback);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-// A loopback client of a server; -1 when the connection was refused.
-class Client {
-public:
-    explicit Client(std::uint16_t port, std::uint32_t address = kLoopback)
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in to {};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(address);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~Client()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    bool connected() const { return fd_ >= 0; }
-    void write(const Bytes& bytes) const { EXPECT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
-    // What arrived so far; sets `ended` at the end of the stream.
-    Bytes& read()
-    {
-        std::uint8_t buffer[256];
-        ssize_t n;
-        while ((n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
-            received_.insert(received_.end(), buffer, buffer + n);
-        if (n == 0)
-            ended = true;
-        return received_;
-    }
-    bool ended = false;
-
-private:
-    int fd_ = -1;
-    Bytes received_;
-};
+using Client = tests::LoopbackTcpClient;
+using tests::freeLoopbackPort;
 
 struct Forwarded {
     std::uint32_t target;
@@ -152,9 +97,9 @@ protected:
 
 TEST_F(ServerManagerTest, KeysetsThatAskForAPortGetAServerOnLoopbackOnly)
 {
-    const std::uint16_t port = freePort();
-    start(keyset("ABCD", port) + keyset("EFGH", 70000) + keyset("IJKL", freePort(), 0)
-          + keyset("????", freePort(), 1,
+    const std::uint16_t port = freeLoopbackPort();
+    start(keyset("ABCD", port) + keyset("EFGH", 70000) + keyset("IJKL", freeLoopbackPort(), 0)
+          + keyset("????", freeLoopbackPort(), 1,
                    "<key>QNLAppTID</key><string>WXYZ</string><key>QNLAppBID</key><string>org.example.tool</string>"));
     ASSERT_EQ(manager->servers().size(), 3u) << "the keyset without QNLConViaEnet has none";
     EXPECT_EQ(manager->GetServerWithID(fourCC("ABCD"))->Error(), 0);
@@ -168,7 +113,7 @@ TEST_F(ServerManagerTest, KeysetsThatAskForAPortGetAServerOnLoopbackOnly)
 
 TEST_F(ServerManagerTest, ClientBytesAreFilteredGatedAndKeptWhenSplit)
 {
-    const std::uint16_t port = freePort();
+    const std::uint16_t port = freeLoopbackPort();
     start(keyset("ABCD", port));
     auto client = std::make_unique<Client>(port);
     ASSERT_TRUE(accepted(fourCC("ABCD")));
@@ -208,8 +153,8 @@ TEST_F(ServerManagerTest, ClientBytesAreFilteredGatedAndKeptWhenSplit)
 
 TEST_F(ServerManagerTest, DriverBytesReachTheClientOfTheApplicationInFront)
 {
-    const std::uint16_t port = freePort();
-    const std::uint16_t toolPort = freePort();
+    const std::uint16_t port = freeLoopbackPort();
+    const std::uint16_t toolPort = freeLoopbackPort();
     start(keyset("ABCD", port)
           + keyset("????", toolPort, 1,
                    "<key>QNLAppTID</key><string>WXYZ</string><key>QNLAppBID</key><string>org.example.tool</string>"));
@@ -242,7 +187,7 @@ TEST_F(ServerManagerTest, DriverBytesReachTheClientOfTheApplicationInFront)
 
 TEST_F(ServerManagerTest, ASecondClientEndsTheFirstAndPortChangesMoveOrCloseTheServer)
 {
-    const std::uint16_t port = freePort();
+    const std::uint16_t port = freeLoopbackPort();
     start(keyset("????", port, 1,
                  "<key>QNLAppTID</key><string>WXYZ</string><key>QNLAppBID</key><string>org.example.tool</string>"));
     Client first(port);
@@ -250,16 +195,16 @@ TEST_F(ServerManagerTest, ASecondClientEndsTheFirstAndPortChangesMoveOrCloseTheS
     Client second(port);
     ASSERT_TRUE(tests::waitFor(loop, [&] {
         first.read();
-        return first.ended;
+        return first.ended();
     })) << "the first client is closed";
 
-    const std::uint16_t moved = freePort();
+    const std::uint16_t moved = freeLoopbackPort();
     manager->RemoteSetPortForServerID(fourCC("WXYZ"), moved);
     ASSERT_EQ(manager->servers().size(), 1u);
     EXPECT_EQ(manager->GetServerWithID(fourCC("WXYZ"))->BundleID(), "org.example.tool") << "kept on the new server";
     EXPECT_TRUE(tests::waitFor(loop, [&] {
         second.read();
-        return second.ended;
+        return second.ended();
     })) << "the old server's client ends with it";
     EXPECT_FALSE(Client(port).connected());
     EXPECT_TRUE(Client(moved).connected());
@@ -277,7 +222,7 @@ TEST_F(ServerManagerTest, AClientOfAnotherUserIsClosedAtOnce)
 {
     if (getuid() != 0)
         GTEST_SKIP() << "needs root to connect as another user";
-    const std::uint16_t port = freePort();
+    const std::uint16_t port = freeLoopbackPort();
     start(keyset("ABCD", port));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -289,11 +234,11 @@ TEST_F(ServerManagerTest, AClientOfAnotherUserIsClosedAtOnce)
         if (!other.connected())
             _exit(3);
         other.write({ 0xBF, 0x12, 0x05 });
-        for (int i = 0; i < 2000 && !other.ended; ++i) {
+        for (int i = 0; i < 2000 && !other.ended(); ++i) {
             other.read();
             usleep(5000);
         }
-        _exit(other.ended ? 0 : 4);
+        _exit(other.ended() ? 0 : 4);
     }
     int status = -1;
     ASSERT_TRUE(tests::waitFor(loop, [&] { return waitpid(child, &status, WNOHANG) == child; }, 20.0));

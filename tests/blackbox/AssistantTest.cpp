@@ -1,12 +1,16 @@
 // VYR7kBackground as the driver meets it: requests on its port
 // "VYR7kBackground" answered from a vyr7k-fakedesk (or an Xvfb display),
 // the language message on the driver's port, a second copy, SIGTERM.
+#include "ipc/EditorPreferences.h"
 #include "platform/bundle/Paths.h"
 #include "platform/ipc/MessagePort.h"
 #include "platform/login/LoginItems.h"
 #include "platform/plist/FourCharCode.h"
+#include "platform/plist/PlistIO.h"
+#include "platform/prefs/Preferences.h"
 #include "tests/background/AssistantFixtures.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackTcpClient.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11TestWindow.h"
 #include "tests/support/XvfbTest.h"
@@ -83,14 +87,15 @@ protected:
 
     // Serves the fixture's desktop and starts the assistant on it; waits
     // until its port answers.
-    void start(const std::string& windows, const std::string& program = bin("VYR7kBackground"))
+    void start(const std::string& windows, const std::string& program = bin("VYR7kBackground"),
+               const std::string& otherApplications = {})
     {
         port_.reset();
         assistant_.reset();
         desk_.reset();
         socket_ = tests::TestEnvironment::root() + "/desk" + std::to_string(counter_++) + ".sock";
         const std::string fixture = socket_ + ".plist";
-        std::ofstream(fixture) << assistant_fixtures::deskFixture(windows);
+        std::ofstream(fixture) << assistant_fixtures::deskFixture(windows, "{100.7, 780.9}", otherApplications);
         desk_ = std::make_unique<ChildProcess>(std::vector<std::string> { bin("vyr7k-fakedesk"), "--socket", socket_,
                                                                           "serve", fixture });
         ASSERT_TRUE(desk_->waitForPrefix("serving ")) << "the fake desktop comes up";
@@ -336,3 +341,127 @@ TEST_F(AssistantOnX11, WindowRequestsOnTheDisplaysWindows)
 }
 
 } // namespace
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The editor's preferences with the keysets given (dictionaries one after
+// the other), written before the assistant starts.
+void writeKeysets(const std::string& keysets)
+{
+    const std::string text = "<plist version=\"1.0\"><dict><key>QNLKeysets</key><array>" + keysets
+        + "</array></dict></plist>";
+    auto parsed = platform::plist::parse(std::string_view(text));
+    ASSERT_TRUE(parsed) << "fixture parses";
+    ASSERT_TRUE(platform::Preferences::setValue("QNLModelData", *parsed, QNL_EditorPreferencesDomain));
+}
+
+std::string tcpKeyset(const std::string& signature, std::int64_t port, const std::string& extra = {})
+{
+    return "<dict><key>QNLSig</key><string>" + signature
+        + "</string><key>QNLConViaEnet</key><integer>1</integer><key>QNLEnetPrt</key><integer>"
+        + std::to_string(port) + "</integer>" + extra + "</dict>";
+}
+
+// Connects once the assistant listens on `port`.
+std::unique_ptr<tests::LoopbackTcpClient> connectWhenListening(std::uint16_t port)
+{
+    std::unique_ptr<tests::LoopbackTcpClient> client;
+    EXPECT_TRUE(tests::waitUntil([&] {
+        client = std::make_unique<tests::LoopbackTcpClient>(port);
+        return client->connected();
+    })) << "the assistant listens on " << port;
+    return client;
+}
+
+} // namespace
+
+TEST_F(Assistant, LocalServerRelaysFilteredBytesBothWaysWhileItsApplicationIsInFront)
+{
+    const std::uint16_t port = tests::freeLoopbackPort();
+    writeKeysets(tcpKeyset("ABCD", port) + tcpKeyset("EFGH", 70000));
+    ChildProcess driver({ bin("vyr7k-port"), "listen", "QNL_VYR7k" });
+    ASSERT_TRUE(tests::waitUntil([] { return platform::RemoteMessagePort::open("QNL_VYR7k").ok(); }));
+    start("", bin("VYR7kBackground"), assistant_fixtures::application("org.example.abcd", "ABCD", 601));
+    desk({ "front", "org.example.abcd" });
+    auto client = connectWhenListening(port);
+    EXPECT_FALSE(tests::LoopbackTcpClient(4464).connected()) << "port 70000 does not wrap";
+    EXPECT_FALSE(tests::LoopbackTcpClient(port, 0x7F000002).connected()) << "only 127.0.0.1 listens";
+
+    client->write({ 0xBF, 0x12, 0x05 });
+    EXPECT_EQ(driver.waitForPrefix("QDat "), "QDat 12 4443424103000000BF120500");
+    client->write({ 0xBF, 0x12, 0x05 }); // the filter drops the repeat
+    client->write({ 0xF1, 0x40, 0x41 });
+    EXPECT_EQ(driver.waitForPrefix("QDat "), "QDat 10 4443424101000000F100");
+
+    EXPECT_EQ(request("QDat", "44434241 03000000 903C7F00", Expect::OneWay), "no reply");
+    EXPECT_EQ(request("QDat", "44434241 02000000 903C", Expect::OneWay), "no reply");
+    EXPECT_TRUE(tests::waitUntil([&] { return client->read().size() >= 3; }));
+    settle();
+    EXPECT_EQ(client->read(), (Bytes { 0x90, 0x3C, 0x7F })) << "two bytes are never written";
+
+    // Loopback delivers the write before send() returns, so the assistant
+    // reads it no later than the loop pass that answers settle().
+    desk({ "front", "org.example.cut" });
+    client->write({ 0xB0, 0x01, 0x02 });
+    EXPECT_EQ(request("QDat", "44434241 03000000 903C0000", Expect::OneWay), "no reply");
+    settle();
+    desk({ "front", "org.example.abcd" });
+    client->write({ 0xB0, 0x01, 0x03 });
+    EXPECT_EQ(driver.waitForPrefix("QDat "), "QDat 12 4443424103000000B0010300")
+        << "what was written while another application was in front did not pass";
+    EXPECT_EQ(client->read().size(), 3u);
+
+    // The driver moves the server, then closes it.
+    const std::uint16_t moved = tests::freeLoopbackPort();
+    const std::string movedHex = tools::toHex(Bytes { std::uint8_t(moved & 0xFF), std::uint8_t(moved >> 8), 0, 0 });
+    EXPECT_EQ(request("QStP", "44434241 " + movedHex, Expect::OneWay), "no reply");
+    auto movedClient = connectWhenListening(moved);
+    EXPECT_TRUE(tests::waitUntil([&] {
+        client->read();
+        return client->ended();
+    })) << "the old client ends with its server";
+    movedClient->write({ 0xBF, 0x12, 0x05 });
+    EXPECT_EQ(driver.waitForPrefix("QDat "), "QDat 12 4443424103000000BF120500") << "a new connection, a new filter";
+    EXPECT_EQ(request("QStP", "44434241 FFFFFFFF", Expect::OneWay), "no reply");
+    settle();
+    EXPECT_FALSE(tests::LoopbackTcpClient(moved).connected());
+}
+
+TEST_F(Assistant, VideoEditorClipNameAndTimecodeReachTheDriver)
+{
+    ASSERT_TRUE(platform::Preferences::setValue(QNL_VideoEditorBundleIDKey, platform::Plist::string("org.example.cut"),
+                                                QNL_EditorPreferencesDomain));
+    ChildProcess driver({ bin("vyr7k-port"), "listen", "QNL_VYR7k" });
+    ASSERT_TRUE(tests::waitUntil([] { return platform::RemoteMessagePort::open("QNL_VYR7k").ok(); }));
+    start(assistant_fixtures::newEditorWindow(nullptr), bin("VYR7kBackground"),
+          assistant_fixtures::application("org.example.other", "Othr", 603));
+    EXPECT_EQ(request("QObE", "", Expect::OneWay), "no reply");
+    EXPECT_EQ(driver.waitForPrefix("QFSC "), "QFSC 22 " + hexText("Timeline Index Hidden") + "00");
+    desk({ "set-attribute", "toggle", "AXValue", "int:1" });
+    desk({ "set-attribute", "row3", "AXSelected", "bool:true" });
+    EXPECT_EQ(driver.waitForPrefix("QFSC "), "QFSC 7 " + hexText("B-roll") + "00");
+
+    EXPECT_EQ(request("QObT", "", Expect::OneWay), "no reply");
+    EXPECT_EQ(driver.waitForPrefix("QFTC "), "QFTC 12 " + hexText("01:00:10:05") + "00");
+    desk({ "set-attribute", "playhead", "AXValueDescription", "01:00:10:06" });
+    EXPECT_EQ(driver.waitForPrefix("QFTC "), "QFTC 12 " + hexText("01:00:10:06") + "00");
+
+    desk({ "front", "org.example.other" });
+    EXPECT_EQ(request("QStO", "", Expect::OneWay), "no reply");
+    EXPECT_EQ(request("QObT", "", Expect::OneWay), "no reply");
+    desk({ "set-attribute", "playhead", "AXValueDescription", "01:00:10:07" });
+    desk({ "front", "org.example.cut" });
+    EXPECT_EQ(request("QObT", "", Expect::OneWay), "no reply");
+    EXPECT_EQ(driver.waitForPrefix("QFTC "), "QFTC 12 " + hexText("01:00:10:07") + "00")
+        << "nothing while another application was in front, then the new text";
+    assistant_->terminate();
+    EXPECT_EQ(assistant_->waitForExit(), 0);
+    driver.terminate();
+    driver.waitForExit();
+    int timecodes = 0;
+    for (const auto& l : driver.lines())
+        timecodes += l.starts_with("QFTC ");
+    EXPECT_EQ(timecodes, 3);
+}
