@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ struct Call {
 // Records its calls; queued for termination while pressed.
 class RecordingAction final : public QNL_DriverAction, public QNL_NeedsTermination {
 public:
-    RecordingAction(QNL_DriverControl* control, std::vector<Call>& calls, bool* deleted = nullptr)
-        : QNL_DriverAction(control), calls_(calls), deleted_(deleted)
+    RecordingAction(QNL_DriverControl* control, std::vector<Call>& calls, bool* deleted = nullptr,
+                    int* terminations = nullptr)
+        : QNL_DriverAction(control), calls_(calls), deleted_(deleted), terminations_(terminations)
     {
     }
     ~RecordingAction() override
@@ -64,13 +66,14 @@ public:
     void PerformTermination() override
     {
         QNL_NeedsTermination::PerformTermination();
-        ++terminations;
+        if (terminations_)
+            ++*terminations_;
     }
-    int terminations = 0;
 
 private:
     std::vector<Call>& calls_;
     bool* deleted_;
+    int* terminations_;
 };
 
 // Gives every archived action dictionary a recording action.
@@ -109,7 +112,7 @@ protected:
     // A recording action for the control, returned for inspection.
     RecordingAction& record(QNL_DriverControl& c)
     {
-        auto action = std::make_unique<RecordingAction>(nullptr, calls);
+        auto action = std::make_unique<RecordingAction>(nullptr, calls, nullptr, &terminations);
         RecordingAction& held = *action;
         c.SetAction(std::move(action));
         return held;
@@ -123,6 +126,7 @@ protected:
     QNL_Driver_FrontAppObserver observer;
     tests::RecordingSurfaceDriver surface;
     std::vector<Call> calls;
+    int terminations = 0;
     std::unique_ptr<VYR7kIOProcessor> processor;
 };
 
@@ -224,7 +228,7 @@ TEST_F(ButtonControlTest, OnlyTheSelectedKeysetAndLayerLightLampsButEveryValueIs
     ASSERT_TRUE(held.NeedsTermination());
     (void)surface.take();
     tell(MessageID::ChEL, {2, 0, 0, 0});
-    EXPECT_EQ(held.terminations, 1) << "nothing held survives a layer change";
+    EXPECT_EQ(terminations, 1) << "nothing held survives a layer change";
     const auto lamps = surface.take();
     EXPECT_NE(std::find(lamps.begin(), lamps.end(), Bytes({0xBF, 0x12, 0x00})), lamps.end())
         << "layer 2's F1 is on";
@@ -251,6 +255,36 @@ TEST_F(ButtonControlTest, ActivationSendsTheLampsOfTheKeysetInGroupAndIndexOrder
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(sent, expected);
     EXPECT_NE(std::find(sent.begin(), sent.end(), Bytes({0xBF, 0x12, 0x00})), sent.end()) << "F1 lights again";
+}
+
+TEST_F(ButtonControlTest, KeysetEditsTakeEffectAtOnceAndStopWhatTheSelectedKeysetHolds)
+{
+    const auto archive = [](const char* name) {
+        return dictionaryOf({{"QNLName", Plist::string(name)}, {"QNLSig", Plist::string("ADDK")}});
+    };
+    processor->HandleAddKeysetMessage(1, archive("Added"));
+    EXPECT_EQ(model().SelectedKeyset()->Name(), "Added");
+    const auto lamps = surface.take();
+    EXPECT_NE(std::find(lamps.begin(), lamps.end(), Bytes({0xBF, 0x13, 0x00})), lamps.end()) << "its lamps are sent";
+
+    struct Case {
+        const char* edit;
+        std::function<void()> apply;
+    } const cases[] = {
+        {"replacing the selected keyset", [&] { processor->HandleUpdateKeysetMessage(1, archive("Updated")); }},
+        {"changing its layer", [&] { tell(MessageID::ChEL, {1, 0, 0, 0}); }},
+        {"deleting it", [&] { processor->HandleDeleteKeysetMessage(model().SelectedKeysetIndex()); }},
+    };
+    for (const Case& c : cases) {
+        const unsigned layer = model().SelectedLayerIndex();
+        RecordingAction& held = record(control(model().SelectedKeysetIndex(), layer, 0, 0));
+        feed({0xBF, 0x12, 0x0F}); // M1 down
+        ASSERT_TRUE(held.NeedsTermination()) << c.edit;
+        terminations = 0;
+        c.apply();
+        EXPECT_EQ(terminations, 1) << c.edit << " stops what is held first";
+        (void)surface.take();
+    }
 }
 
 TEST_F(ButtonControlTest, AnArchivedButtonReadsEachKeyOnItsOwn)
