@@ -3,6 +3,7 @@
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_DriverKeySequenceAction.h"
 #include "driver/actions/QNL_DriverMIDIAction.h"
+#include "driver/actions/QNL_DriverMouseAction.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/base/CurrentInstance.h"
 #include "platform/plist/Plist.h"
@@ -166,6 +167,16 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<QNL_DriverShuttleMIDIAction>(dictionary, control);
     case C::JogMIDI:
         return std::make_unique<QNL_DriverJogMIDIAction>(dictionary, control);
+    case C::ButtonMouse:
+        return std::make_unique<QNL_DriverButtonMouseAction>(dictionary, control);
+    case C::EncoderMouse:
+        return std::make_unique<QNL_DriverEncoderMouseAction>(dictionary, control);
+    case C::FourWayMouse:
+        return std::make_unique<QNL_Driver4WayMouseAction>(dictionary, control);
+    case C::ShuttleMouse:
+        return std::make_unique<QNL_DriverShuttleMouseAction>(dictionary, control);
+    case C::JogMouse:
+        return std::make_unique<QNL_DriverJogMouseAction>(dictionary, control);
     default:
         return nullptr;
     }

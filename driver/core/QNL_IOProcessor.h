@@ -146,9 +146,9 @@ public:
     void SendConnectStateMessage();
 
     // Requests to the background assistant, through the messenger.
-    QNL_RequestResult RequestGlobalMouse(platform::Point& point);
-    QNL_RequestResult RequestPositionAndSizeForWindowName(const std::string& name, bool partial, platform::Point& point,
-                                                          platform::Size& size);
+    virtual QNL_RequestResult RequestGlobalMouse(platform::Point& point);
+    virtual QNL_RequestResult RequestPositionAndSizeForWindowName(const std::string& name, bool partial,
+                                                                  platform::Point& point, platform::Size& size);
     QNL_RequestResult RequestPositionAndSizeForTargetWindow(std::span<const QNL_Driver_TargetWindowInfo> windows,
                                                             std::uint32_t& index, platform::Point& point,
                                                             platform::Size& size);

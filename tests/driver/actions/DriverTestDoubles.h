@@ -12,6 +12,7 @@
 #include "driver/model/QNL_DriverKeyset.h"
 #include "driver/model/QNL_DriverLayer.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,30 @@ public:
     void clearPosted() { recorder_->clear(); }
     // The host MIDI records sent so far, one entry per send.
     std::vector<std::vector<std::uint8_t>> hostRecords;
+
+    // The assistant's answers to the pointer and window requests, taken in
+    // order; with none left a request fails (no assistant).
+    struct AssistantAnswer {
+        QNL_RequestResult result = QNL_RequestResult::Answered;
+        platform::Point point;
+        platform::Size size;
+    };
+    std::deque<AssistantAnswer> assistantScript;
+    // The requests asked: "QGMs" (pointer) or "QWiP <name> <partial>".
+    std::vector<std::string> assistantRequests;
+
+    QNL_RequestResult RequestGlobalMouse(platform::Point& point) override
+    {
+        assistantRequests.push_back("QGMs");
+        platform::Size unused;
+        return answer(point, unused);
+    }
+    QNL_RequestResult RequestPositionAndSizeForWindowName(const std::string& name, bool partial,
+                                                          platform::Point& point, platform::Size& size) override
+    {
+        assistantRequests.push_back("QWiP " + name + " " + (partial ? "1" : "0"));
+        return answer(point, size);
+    }
     void SendHostModeCommand() override {}
     void SendIDRequest() override {}
     void UpdateControlColor(std::uint32_t color, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
@@ -94,6 +119,19 @@ protected:
     }
 
 private:
+    QNL_RequestResult answer(platform::Point& point, platform::Size& size)
+    {
+        if (assistantScript.empty())
+            return QNL_RequestResult::Failed;
+        const AssistantAnswer a = assistantScript.front();
+        assistantScript.pop_front();
+        if (a.result == QNL_RequestResult::Answered) {
+            point = a.point;
+            size = a.size;
+        }
+        return a.result;
+    }
+
     // Takes the recorder, which the poster owns from here on.
     explicit FakeIOProcessor(platform::events::RecordingEventPoster* recorder)
         : QNL_IOProcessor(std::make_unique<QNL_EventPoster>(std::unique_ptr<platform::events::EventPoster>(recorder)))
