@@ -547,6 +547,39 @@ TEST_F(DriverPluginTest, KeysetsLightTheirLampsAndALatchedButtonKeepsItsStateAcr
     EXPECT_EQ(nextF1(), "BF 13 00") << "layer 2 shows its own F1, off";
 }
 
+TEST_F(DriverPluginTest, KeysetsAddedReplacedAndDeletedThroughThePortTakeEffectAtOnce)
+{
+    std::string socket;
+    auto desk = startDesk("org.example.other", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {}));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    const auto muteOff = [&] {
+        return simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 01 23"); }, kPatience);
+    };
+    const auto selects = [&](int keyset) {
+        return tests::waitUntil(
+            [&] { return simulator->writeInput("BF 10 05\n") && currentKeyset() == keyset; }, kPatience);
+    };
+    ASSERT_TRUE(muteOff()) << "the default keyset is activated";
+    const auto keyset = [](int index, const char* name) {
+        return propertyListHex(tests::dictionaryOf({{"QNLKeysetIndex", platform::Plist::integer(index)},
+                                                    {"QNLName", platform::Plist::string(name)},
+                                                    {"QNLSig", platform::Plist::string("ADDK")}}));
+    };
+
+    EXPECT_TRUE(sendToDriver("QAdK", keyset(1, "Added"), 0));
+    EXPECT_TRUE(muteOff()) << "the added keyset shows its lamps";
+    EXPECT_TRUE(selects(1)) << "and is selected";
+    EXPECT_TRUE(sendToDriver("QUpK", keyset(1, "Updated"), 0));
+    EXPECT_TRUE(muteOff()) << "the replacement shows its lamps";
+    EXPECT_TRUE(selects(1));
+    EXPECT_TRUE(sendToDriver("QDlK", propertyListHex(tests::dictionaryOf(
+                                         {{"QNLKeysetIndex", platform::Plist::integer(1)}})), 0));
+    EXPECT_TRUE(muteOff()) << "the default keyset shows its lamps again";
+    EXPECT_TRUE(selects(0));
+}
+
 TEST_F(DriverPluginTest, TheFactoryMakesADriverOnlyForTheMIDIDriverType)
 {
     const std::string object = drivers + "/" + kPlugin + "/Contents/Linux/VYR7kEtherMidiDriver.so";
