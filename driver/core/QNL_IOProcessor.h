@@ -227,6 +227,8 @@ protected:
     virtual void CheckForExternalSwitchStateUpdates(std::span<const std::uint8_t> message) = 0;
     virtual void CheckForExternalIDRequest(std::span<const std::uint8_t> message) = 0;
     virtual bool MessageIsIDReply(std::span<const std::uint8_t> message) = 0;
+    // The factories, control factory first: actions and layers use it.
+    virtual void MakeControlCreator() = 0;
     virtual void MakeActionCreator() = 0;
     // Sends records from the driver's MIDI source (tests keep them instead).
     virtual void DeliverToHost(std::span<const std::uint8_t> records);

@@ -79,9 +79,7 @@ VYR7kIOProcessor::VYR7kIOProcessor() : VYR7kIOProcessor(std::make_unique<QNL_Eve
 
 VYR7kIOProcessor::VYR7kIOProcessor(std::unique_ptr<QNL_EventPoster> poster) : QNL_IOProcessor(std::move(poster))
 {
-    // The control factory goes first: the action factory and the model's
-    // layers use it.
-    controlFactory_ = std::make_unique<VYR7k_DriverStandardControls>();
+    MakeControlCreator();
     MakeActionCreator();
     messagePool_ = std::make_unique<QNL_MIDIMessageZone>();
     ReadModelAndStatuses();
@@ -358,6 +356,11 @@ void VYR7kIOProcessor::CheckForExternalSwitchStateUpdates(std::span<const std::u
 void VYR7kIOProcessor::CheckForExternalIDRequest(std::span<const std::uint8_t> message)
 {
     externalIDRequestSeen_ = MessageIsVYR7100IDRequest(message);
+}
+
+void VYR7kIOProcessor::MakeControlCreator()
+{
+    controlFactory_ = std::make_unique<VYR7k_DriverStandardControls>();
 }
 
 void VYR7kIOProcessor::MakeActionCreator()

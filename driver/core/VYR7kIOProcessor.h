@@ -66,6 +66,7 @@ protected:
     void CheckForExternalSwitchStateUpdates(std::span<const std::uint8_t> message) override;
     void CheckForExternalIDRequest(std::span<const std::uint8_t> message) override;
     bool MessageIsIDReply(std::span<const std::uint8_t> message) override;
+    void MakeControlCreator() override;
     void MakeActionCreator() override;
 
 private:

@@ -112,6 +112,7 @@ protected:
     void CheckForExternalSwitchStateUpdates(std::span<const std::uint8_t>) override {}
     void CheckForExternalIDRequest(std::span<const std::uint8_t>) override {}
     bool MessageIsIDReply(std::span<const std::uint8_t>) override { return false; }
+    void MakeControlCreator() override {}
     void MakeActionCreator() override {}
     void DeliverToHost(std::span<const std::uint8_t> records) override
     {
