@@ -4,6 +4,7 @@
 #include "driver/actions/QNL_DriverKeySequenceAction.h"
 #include "driver/actions/QNL_DriverMIDIAction.h"
 #include "driver/actions/QNL_DriverMouseAction.h"
+#include "driver/actions/QNL_DriverSpecialAction.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/base/CurrentInstance.h"
 #include "platform/plist/Plist.h"
@@ -177,6 +178,18 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<QNL_DriverShuttleMouseAction>(dictionary, control);
     case C::JogMouse:
         return std::make_unique<QNL_DriverJogMouseAction>(dictionary, control);
+    case C::ButtonSpecial:
+        return std::make_unique<QNL_DriverButtonSpecialAction>(dictionary, control);
+    case C::VYR7kRBButtonSpecial:
+        return std::make_unique<VYR7k_DriverRBButtonSpecialAction>(dictionary, control);
+    case C::EncoderSpecial:
+        return std::make_unique<QNL_DriverEncoderSpecialAction>(dictionary, control);
+    case C::FourWaySpecial:
+        return std::make_unique<QNL_Driver4WaySpecialAction>(dictionary, control);
+    case C::ShuttleSpecial:
+        return std::make_unique<QNL_DriverShuttleSpecialAction>(dictionary, control);
+    case C::JogSpecial:
+        return std::make_unique<QNL_DriverJogSpecialAction>(dictionary, control);
     default:
         return nullptr;
     }

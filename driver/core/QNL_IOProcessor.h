@@ -175,10 +175,10 @@ public:
     // processor's DeliverToHost while there is one.
     static void MIDIToHost(std::span<const std::uint8_t> records);
     // SControlSpec to the client registered under `target`.
-    void SendControlStateMessage(std::uint32_t id, std::uint32_t target, std::uint32_t group, std::uint32_t control,
+    virtual void SendControlStateMessage(std::uint32_t id, std::uint32_t target, std::uint32_t group, std::uint32_t control,
                                  std::uint32_t axis, int value);
     // QDat to the background assistant, for the server of `target`.
-    void SendServerMessage(std::uint32_t target, std::span<const std::uint8_t> bytes);
+    virtual void SendServerMessage(std::uint32_t target, std::span<const std::uint8_t> bytes);
 
     void AddToTerminationQueue(QNL_NeedsTermination* object);
     void RemoveFromTerminationQueue(QNL_NeedsTermination* object);

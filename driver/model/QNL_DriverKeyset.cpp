@@ -1,5 +1,6 @@
 #include "driver/model/QNL_DriverKeyset.h"
 
+#include "driver/actions/QNL_DriverSpecialAction.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
@@ -9,6 +10,8 @@
 #include "ipc/ArchiveKeys.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/Plist.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,7 @@ void QNL_DriverKeyset::Activate()
         processor->SetHUIMode(signature_ == kHUIHostSignature);
     UpdateDisplays();
     UpdateControlStates();
+    UpdateLayerSelectors();
     // The emulation handshake comes with the emulation responders.
     ActivateNewEditorIfNeeded();
 }
@@ -112,6 +116,26 @@ void QNL_DriverKeyset::UpdateDisplays()
 {
     if (QNL_DriverLayer* layer = LayerAt(selectedLayer_))
         layer->UpdateDisplays();
+}
+
+void QNL_DriverKeyset::AddLayerSelector(QNL_DriverButtonSpecialAction* selector)
+{
+    if (std::find(layerSelectors_.begin(), layerSelectors_.end(), selector) == layerSelectors_.end())
+        layerSelectors_.push_back(selector);
+}
+
+void QNL_DriverKeyset::RemoveLayerSelector(QNL_DriverButtonSpecialAction* selector)
+{
+    std::erase(layerSelectors_, selector);
+}
+
+void QNL_DriverKeyset::UpdateLayerSelectors()
+{
+    // A copy: a selector's lamp may not change the list, but nothing here
+    // relies on that.
+    const std::vector<QNL_DriverButtonSpecialAction*> selectors = layerSelectors_;
+    for (QNL_DriverButtonSpecialAction* selector : selectors)
+        selector->DisplayForCurrentLayer(selectedLayer_);
 }
 
 void QNL_DriverKeyset::UpdateControlStates()

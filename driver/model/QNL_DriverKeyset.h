@@ -19,10 +19,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class PlistDictionary;
 }
+class QNL_DriverButtonSpecialAction;
 class QNL_DriverControl;
 class QNL_DriverLayer;
 class QNL_DriverModelData;
@@ -80,6 +82,11 @@ public:
     // Every layer stops driving the surface; the observation of the newer
     // video editor ends.
     virtual void Deactivate();
+    // Layer-selector buttons: registered while they live, and told the
+    // selected layer on every activation (DisplayForCurrentLayer).
+    void AddLayerSelector(QNL_DriverButtonSpecialAction* selector);
+    void RemoveLayerSelector(QNL_DriverButtonSpecialAction* selector);
+    void UpdateLayerSelectors();
     virtual void UpdateDisplays();
     virtual void UpdateControlStates();
     // Once per activation, for the keyset of the newer video editor (the
@@ -113,4 +120,5 @@ private:
     unsigned selectedLayer_ = 0;
     bool newEditorActivated_ = false;
     float trackballSensitivity_ = 8.0f;
+    std::vector<QNL_DriverButtonSpecialAction*> layerSelectors_;
 };

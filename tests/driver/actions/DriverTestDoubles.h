@@ -51,7 +51,10 @@ public:
     {
     }
     void Execute(int, unsigned, QNL_MIDIMessage*) override {}
-    void SetValueAndDisplay(unsigned, int) override {}
+    void SetValueAndDisplay(unsigned, int value) override { shown.push_back(value); }
+
+    // The values the control was told to show, in order.
+    std::vector<int> shown;
 };
 
 // The driver's one I/O processor with its termination queue and a poster
@@ -67,6 +70,21 @@ public:
     void clearPosted() { recorder_->clear(); }
     // The host MIDI records sent so far, one entry per send.
     std::vector<std::vector<std::uint8_t>> hostRecords;
+
+    // 'QCtl' sends: "<target> <group> <control> <axis> <value>"; 'QDat'
+    // sends: the target and the bytes.
+    std::vector<std::string> controlStates;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> serverMessages;
+    void SendControlStateMessage(std::uint32_t, std::uint32_t target, std::uint32_t group, std::uint32_t control,
+                                 std::uint32_t axis, int value) override
+    {
+        controlStates.push_back(std::to_string(target) + " " + std::to_string(group) + " " + std::to_string(control)
+                                + " " + std::to_string(axis) + " " + std::to_string(value));
+    }
+    void SendServerMessage(std::uint32_t target, std::span<const std::uint8_t> bytes) override
+    {
+        serverMessages.emplace_back(target, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
 
     // The assistant's answers to the pointer and window requests, taken in
     // order; with none left a request fails (no assistant).
