@@ -8,6 +8,7 @@
 #include "driver/core/QNL_Messenger.h"
 #include "driver/core/VYR7kIOProcessor.h"
 #include "driver/model/QNL_DriverModelData.h"
+#include "fuzz/support/FuzzDriver.h"
 #include "fuzz/support/PortCallbackFuzz.h"
 
 #include <cstdlib>
@@ -27,24 +28,11 @@ const MessageID kIds[] = {
     MessageID::QPSC, MessageID::QDat, MessageID::QFSC, MessageID::QFTC, MessageID::QSLg,
 };
 
-// The I/O processor in folders of its own, without a desktop or a surface.
-struct Driver {
-    Driver()
-    {
-        setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-        setenv("VYR7K_DESKTOP", "none", 1);
-        processor = std::make_unique<VYR7kIOProcessor>();
-    }
-    fuzz::PrivateFolder folder; // outlives the processor
-    std::unique_ptr<VYR7kIOProcessor> processor;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Driver driver;
+    static fuzz::FuzzDriver driver;
     fuzz::InputCursor input(data, size);
     const std::uint32_t id = fuzz::takeMessageId(input, kIds);
     const auto reply = driver.processor->Messenger()->MessageCallback(id, input.rest());
