@@ -427,7 +427,10 @@ TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
 
 // The editor's preferences domain as vyr7k-model writes it: the surface on
 // loopback at `surfacePort`, a default keyset and the keysets of `keysets`.
-void writeModel(int surfacePort, const std::vector<std::string>& keysets)
+// Each entry of `actions` sets one control's action ("KEYSET LAYER GROUP
+// CONTROL ACTIONFILE", as vyr7k-model action takes them).
+void writeModel(int surfacePort, const std::vector<std::string>& keysets,
+                const std::vector<std::vector<std::string>>& actions = {})
 {
     const std::string file = tests::TestEnvironment::root() + "/domain.plist";
     std::vector<std::string> argv {bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port",
@@ -435,6 +438,12 @@ void writeModel(int surfacePort, const std::vector<std::string>& keysets)
     argv.insert(argv.end(), keysets.begin(), keysets.end());
     ChildProcess domain(argv);
     ASSERT_EQ(domain.waitForExit(kPatience), 0);
+    for (const auto& action : actions) {
+        std::vector<std::string> set {bin("vyr7k-model"), "action", file};
+        set.insert(set.end(), action.begin(), action.end());
+        ChildProcess tool(set);
+        ASSERT_EQ(tool.waitForExit(kPatience), 0);
+    }
     auto values = platform::plist::readFile(file);
     ASSERT_TRUE(values && values->asDictionary());
     ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, *values->asDictionary()));
@@ -595,6 +604,52 @@ TEST_F(DriverPluginTest, TheFactoryMakesADriverOnlyForTheMIDIDriverType)
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->Release(), 0u);
     EXPECT_TRUE(fs::exists(drivers + "/" + kPlugin + "/Contents/Resources/VYR78k.png"));
+}
+
+// What the fake desk says was posted, one line per event.
+std::vector<std::string> deskEvents(const std::string& socket)
+{
+    ChildProcess events({bin("vyr7k-fakedesk"), "--socket", socket, "events"});
+    (void)events.waitForLine([](const std::string&) { return false; }, kPatience); // to the end of the output
+    EXPECT_EQ(events.waitForExit(kPatience), 0);
+    return events.lines();
+}
+
+TEST_F(DriverPluginTest, AButtonTypesItsKeySequenceIntoTheApplicationInFront)
+{
+    // Command-A, then B, on F1 (group 5, control 0) of ABCD's first layer.
+    using platform::Plist;
+    platform::PlistArray keys;
+    keys.push_back(Plist(tests::dictionaryOf({{"QNLKCode", Plist::integer(0)}, {"QNLMods", Plist::integer(0x100000)}})));
+    keys.push_back(Plist(tests::dictionaryOf({{"QNLKCode", Plist::integer(11)}, {"QNLMods", Plist::integer(0)}})));
+    const std::string action = tests::TestEnvironment::root() + "/keys.plist";
+    ASSERT_TRUE(platform::plist::writeFileAtomic(
+        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x102)}, {"QNLDelay", Plist::real(50)},
+                                           {"QNLKeySeq", Plist(std::move(keys))}}))));
+
+    std::string socket;
+    auto desk = startDesk("org.example.abcd", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, kPatience));
+    // ABCD is selected once its activation shows F1's lamp.
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience));
+
+    ASSERT_TRUE(simulator->writeInput("BF 12 00\n"));
+    const std::string second = "key-down 11 flags 0x0";
+    std::vector<std::string> typed;
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            typed = deskEvents(socket);
+            return std::find(typed.begin(), typed.end(), second) != typed.end();
+        },
+        kPatience))
+        << "the second keystroke comes while the button is held";
+    ASSERT_TRUE(simulator->writeInput("BF 13 00\n"));
+    EXPECT_TRUE(tests::waitUntil([&] { return deskEvents(socket).size() >= 4; }, kPatience));
+    EXPECT_EQ(deskEvents(socket), (std::vector<std::string> {"key-down 0 flags 0x100000", "key-up 0 flags 0x0",
+                                                             "key-down 11 flags 0x0", "key-up 11 flags 0x0"}));
 }
 
 } // namespace
