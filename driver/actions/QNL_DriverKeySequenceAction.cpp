@@ -5,7 +5,6 @@
 #include "driver/actions/QNL_TrackballInterval.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
-#include "driver/model/QNL_DriverKeyset.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/clock/Clock.h"
 #include "platform/plist/Plist.h"
@@ -24,12 +23,6 @@ double intervalForDelay(float delay)
     if (!std::isfinite(delay) || delay < 0)
         delay = 0;
     return 1.0f / (delay / 4.0f + 1.0f);
-}
-
-// The ActionType() of a class, as the factory reports it.
-std::uint32_t typeOf(C actionClass)
-{
-    return QNL_DriverStandardActions::ActionTypeOfClass(actionClass);
 }
 
 // Counter Clockwise (0) for a step back, else Clockwise (1).
@@ -170,7 +163,7 @@ QNL_DriverButtonKeySequenceAction::~QNL_DriverButtonKeySequenceAction() = defaul
 
 std::uint32_t QNL_DriverButtonKeySequenceAction::ActionType() const
 {
-    return typeOf(C::ButtonKeySequence);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ButtonKeySequence);
 }
 
 void QNL_DriverButtonKeySequenceAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
@@ -230,15 +223,9 @@ const QNL_KeySequence* QNL_DriverMultipleKeySequenceAction::SequenceForAxis(unsi
     return SequenceForDirection(AxisAndValueToDirectionIndex(axis, value));
 }
 
-QNL_DriverEncoderKeySequenceAction::QNL_DriverEncoderKeySequenceAction(const platform::PlistDictionary& archive,
-                                                                       QNL_DriverControl* control)
-    : QNL_DriverMultipleKeySequenceAction(archive, control)
-{
-}
-
 std::uint32_t QNL_DriverEncoderKeySequenceAction::ActionType() const
 {
-    return typeOf(C::EncoderKeySequence);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::EncoderKeySequence);
 }
 
 unsigned QNL_DriverEncoderKeySequenceAction::AxisAndValueToDirectionIndex(unsigned, int value) const
@@ -246,15 +233,9 @@ unsigned QNL_DriverEncoderKeySequenceAction::AxisAndValueToDirectionIndex(unsign
     return rotaryDirection(value);
 }
 
-QNL_DriverJogKeySequenceAction::QNL_DriverJogKeySequenceAction(const platform::PlistDictionary& archive,
-                                                               QNL_DriverControl* control)
-    : QNL_DriverMultipleKeySequenceAction(archive, control)
-{
-}
-
 std::uint32_t QNL_DriverJogKeySequenceAction::ActionType() const
 {
-    return typeOf(C::JogKeySequence);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::JogKeySequence);
 }
 
 void QNL_DriverJogKeySequenceAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
@@ -276,15 +257,9 @@ unsigned QNL_DriverJogKeySequenceAction::AxisAndValueToDirectionIndex(unsigned, 
     return rotaryDirection(value);
 }
 
-QNL_DriverShuttleKeySequenceAction::QNL_DriverShuttleKeySequenceAction(const platform::PlistDictionary& archive,
-                                                                       QNL_DriverControl* control)
-    : QNL_DriverMultipleKeySequenceAction(archive, control)
-{
-}
-
 std::uint32_t QNL_DriverShuttleKeySequenceAction::ActionType() const
 {
-    return typeOf(C::ShuttleKeySequence);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ShuttleKeySequence);
 }
 
 void QNL_DriverShuttleKeySequenceAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
@@ -307,23 +282,15 @@ unsigned QNL_DriverShuttleKeySequenceAction::AxisAndValueToDirectionIndex(unsign
     return value > previous ? kClockwise : kCounterClockwise;
 }
 
-QNL_Driver4WayKeySequenceAction::QNL_Driver4WayKeySequenceAction(const platform::PlistDictionary& archive,
-                                                                 QNL_DriverControl* control)
-    : QNL_DriverMultipleKeySequenceAction(archive, control)
-{
-}
-
 std::uint32_t QNL_Driver4WayKeySequenceAction::ActionType() const
 {
-    return typeOf(C::FourWayKeySequence);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::FourWayKeySequence);
 }
 
 void QNL_Driver4WayKeySequenceAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
 {
     if (value != 0) {
-        const QNL_DriverControl* control = OwningControl();
-        const QNL_DriverKeyset* keyset = control ? control->Keyset() : nullptr;
-        const double interval = QNL_TrackballIntervalForSensitivity(keyset ? keyset->GetTrackballSensitivity() : 8.0f);
+        const double interval = QNL_TrackballIntervalForControl(OwningControl());
         const double now = platform::absoluteTime();
         // Too soon: ignored entirely, the value included.
         if (now < lastAccepted_ + interval)

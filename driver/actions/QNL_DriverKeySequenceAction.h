@@ -125,6 +125,8 @@ private:
 // past the fourth give no sequence).
 class QNL_DriverMultipleKeySequenceAction : public QNL_DriverKeySequenceAction {
 public:
+    // Abstract; the kinds below take this constructor as it is.
+    QNL_DriverMultipleKeySequenceAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
     static constexpr unsigned kMaxDirections = 4;
 
     virtual unsigned NumberOfDirections() const = 0;
@@ -133,7 +135,6 @@ public:
     const QNL_KeySequence* SequenceForDirection(unsigned direction) const;
 
 protected:
-    QNL_DriverMultipleKeySequenceAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
 
     const QNL_KeySequence* SequenceForAxis(unsigned axis, int value) const override;
 
@@ -145,7 +146,7 @@ private:
 // playback, so quick turns overlap.
 class QNL_DriverEncoderKeySequenceAction final : public QNL_DriverMultipleKeySequenceAction {
 public:
-    QNL_DriverEncoderKeySequenceAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMultipleKeySequenceAction::QNL_DriverMultipleKeySequenceAction;
     std::uint32_t ActionType() const override;
     unsigned NumberOfDirections() const override { return 2; }
     unsigned AxisAndValueToDirectionIndex(unsigned axis, int value) const override;
@@ -155,7 +156,7 @@ public:
 // ends the playbacks at any time.
 class QNL_DriverJogKeySequenceAction final : public QNL_DriverMultipleKeySequenceAction {
 public:
-    QNL_DriverJogKeySequenceAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMultipleKeySequenceAction::QNL_DriverMultipleKeySequenceAction;
     std::uint32_t ActionType() const override;
     void Execute(unsigned axis, int value, QNL_MIDIMessage* message) override;
     unsigned NumberOfDirections() const override { return 2; }
@@ -170,7 +171,7 @@ private:
 // the centre types the first keystroke of Stopped and ends every playback.
 class QNL_DriverShuttleKeySequenceAction final : public QNL_DriverMultipleKeySequenceAction {
 public:
-    QNL_DriverShuttleKeySequenceAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMultipleKeySequenceAction::QNL_DriverMultipleKeySequenceAction;
     std::uint32_t ActionType() const override;
     void Execute(unsigned axis, int value, QNL_MIDIMessage* message) override;
     unsigned NumberOfDirections() const override { return 3; }
@@ -182,7 +183,7 @@ public:
 // accepted one is ignored; value 0 always passes.
 class QNL_Driver4WayKeySequenceAction final : public QNL_DriverMultipleKeySequenceAction {
 public:
-    QNL_Driver4WayKeySequenceAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMultipleKeySequenceAction::QNL_DriverMultipleKeySequenceAction;
     std::uint32_t ActionType() const override;
     void Execute(unsigned axis, int value, QNL_MIDIMessage* message) override;
     unsigned NumberOfDirections() const override { return 4; }

@@ -7,7 +7,6 @@
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/core/UMIDI.h"
 #include "driver/model/QNL_DriverControl.h"
-#include "driver/model/QNL_DriverKeyset.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/clock/Clock.h"
 #include "platform/plist/Plist.h"
@@ -50,11 +49,6 @@ std::uint32_t lampMessage(const QNL_DriverControl* control, int value, std::span
         return 0;
     std::memcpy(out.data(), bytes, length);
     return length;
-}
-
-std::uint32_t typeOf(C actionClass)
-{
-    return QNL_DriverStandardActions::ActionTypeOfClass(actionClass);
 }
 
 } // namespace
@@ -169,15 +163,9 @@ std::uint32_t QNL_DriverMIDIAction::GetCustomMessageWithFlag(unsigned axis, int 
 
 // --- button -------------------------------------------------------------
 
-QNL_DriverButtonMIDIAction::QNL_DriverButtonMIDIAction(const platform::PlistDictionary& archive,
-                                                       QNL_DriverControl* control)
-    : QNL_DriverMIDIAction(archive, control)
-{
-}
-
 std::uint32_t QNL_DriverButtonMIDIAction::ActionType() const
 {
-    return typeOf(C::ButtonMIDI);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ButtonMIDI);
 }
 
 void QNL_DriverButtonMIDIAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
@@ -205,36 +193,19 @@ std::uint8_t QNL_DriverButtonMIDIAction::ValueToCustomValue(int value) const
 
 // --- continuous controls ------------------------------------------------
 
-QNL_DriverEncoderMIDIAction::QNL_DriverEncoderMIDIAction(const platform::PlistDictionary& archive,
-                                                         QNL_DriverControl* control)
-    : QNL_DriverMIDIAction(archive, control)
-{
-}
-
 std::uint32_t QNL_DriverEncoderMIDIAction::ActionType() const
 {
-    return typeOf(C::EncoderMIDI);
-}
-
-QNL_DriverJogMIDIAction::QNL_DriverJogMIDIAction(const platform::PlistDictionary& archive, QNL_DriverControl* control)
-    : QNL_DriverMIDIAction(archive, control)
-{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::EncoderMIDI);
 }
 
 std::uint32_t QNL_DriverJogMIDIAction::ActionType() const
 {
-    return typeOf(C::JogMIDI);
-}
-
-QNL_DriverShuttleMIDIAction::QNL_DriverShuttleMIDIAction(const platform::PlistDictionary& archive,
-                                                         QNL_DriverControl* control)
-    : QNL_DriverMIDIAction(archive, control)
-{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::JogMIDI);
 }
 
 std::uint32_t QNL_DriverShuttleMIDIAction::ActionType() const
 {
-    return typeOf(C::ShuttleMIDI);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ShuttleMIDI);
 }
 
 QNL_Driver4WayMIDIAction::QNL_Driver4WayMIDIAction(const platform::PlistDictionary& archive,
@@ -247,15 +218,13 @@ QNL_Driver4WayMIDIAction::QNL_Driver4WayMIDIAction(const platform::PlistDictiona
 
 std::uint32_t QNL_Driver4WayMIDIAction::ActionType() const
 {
-    return typeOf(C::FourWayMIDI);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::FourWayMIDI);
 }
 
 void QNL_Driver4WayMIDIAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
 {
     if (value != 0) {
-        const QNL_DriverControl* control = OwningControl();
-        const QNL_DriverKeyset* keyset = control ? control->Keyset() : nullptr;
-        const double interval = QNL_TrackballIntervalForSensitivity(keyset ? keyset->GetTrackballSensitivity() : 8.0f);
+        const double interval = QNL_TrackballIntervalForControl(OwningControl());
         double& last = lastAccepted_[axis == 0 ? 0 : 1];
         const double now = platform::absoluteTime();
         if (now < last + interval)

@@ -38,6 +38,8 @@ struct QNL_CustomMIDIMessage {
 
 class QNL_DriverMIDIAction : public QNL_DriverAction, public QNL_Driver_MIDIResponder {
 public:
+    // Abstract; the kinds below take this constructor as it is.
+    QNL_DriverMIDIAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
     static constexpr std::uint32_t kNativeMIDI = 1, kCustomMIDI = 2;
     // Room for the records of one event.
     static constexpr std::uint32_t kRecordRoom = 64;
@@ -60,7 +62,6 @@ public:
     std::uint32_t GetCustomMessageWithFlag(unsigned axis, int value, std::span<std::uint8_t> out) const;
 
 protected:
-    QNL_DriverMIDIAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
 
     // The custom message of the axis.
     virtual const QNL_CustomMIDIMessage& CustomMessage(unsigned axis) const;
@@ -76,7 +77,7 @@ private:
 
 class QNL_DriverButtonMIDIAction final : public QNL_DriverMIDIAction {
 public:
-    QNL_DriverButtonMIDIAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMIDIAction::QNL_DriverMIDIAction;
     std::uint32_t ActionType() const override;
     // Native mode sends the control's own message for the value, on press
     // and release alike, whatever bytes the surface sent.
@@ -88,19 +89,19 @@ protected:
 
 class QNL_DriverEncoderMIDIAction final : public QNL_DriverMIDIAction {
 public:
-    QNL_DriverEncoderMIDIAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMIDIAction::QNL_DriverMIDIAction;
     std::uint32_t ActionType() const override;
 };
 
 class QNL_DriverJogMIDIAction final : public QNL_DriverMIDIAction {
 public:
-    QNL_DriverJogMIDIAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMIDIAction::QNL_DriverMIDIAction;
     std::uint32_t ActionType() const override;
 };
 
 class QNL_DriverShuttleMIDIAction final : public QNL_DriverMIDIAction {
 public:
-    QNL_DriverShuttleMIDIAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverMIDIAction::QNL_DriverMIDIAction;
     std::uint32_t ActionType() const override;
 };
 

@@ -61,11 +61,6 @@ const std::array<float, kCurveLast + 1>& accelerationCurve()
     return curve;
 }
 
-std::uint32_t typeOf(C actionClass)
-{
-    return QNL_DriverStandardActions::ActionTypeOfClass(actionClass);
-}
-
 } // namespace
 
 QNL_DriverMouseAction::QNL_DriverMouseAction(const platform::PlistDictionary& archive, QNL_DriverControl* control)
@@ -112,7 +107,7 @@ platform::Point QNL_DriverMouseAction::ParseLocation(const std::string& text)
 
 std::uint32_t QNL_DriverMouseAction::ActionType() const
 {
-    return typeOf(C::ButtonMouse);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ButtonMouse);
 }
 
 void QNL_DriverMouseAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
@@ -231,37 +226,19 @@ void QNL_DriverContinuousMouseAction::Step(float step)
         io->PostMouseContinueEvent(p, Modifiers(), HoldsButton());
 }
 
-QNL_DriverEncoderMouseAction::QNL_DriverEncoderMouseAction(const platform::PlistDictionary& archive,
-                                                           QNL_DriverControl* control)
-    : QNL_DriverContinuousMouseAction(archive, control)
-{
-}
-
 std::uint32_t QNL_DriverEncoderMouseAction::ActionType() const
 {
-    return typeOf(C::EncoderMouse);
-}
-
-QNL_DriverJogMouseAction::QNL_DriverJogMouseAction(const platform::PlistDictionary& archive,
-                                                   QNL_DriverControl* control)
-    : QNL_DriverContinuousMouseAction(archive, control)
-{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::EncoderMouse);
 }
 
 std::uint32_t QNL_DriverJogMouseAction::ActionType() const
 {
-    return typeOf(C::JogMouse);
-}
-
-QNL_DriverShuttleMouseAction::QNL_DriverShuttleMouseAction(const platform::PlistDictionary& archive,
-                                                           QNL_DriverControl* control)
-    : QNL_DriverContinuousMouseAction(archive, control)
-{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::JogMouse);
 }
 
 std::uint32_t QNL_DriverShuttleMouseAction::ActionType() const
 {
-    return typeOf(C::ShuttleMouse);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ShuttleMouse);
 }
 
 void QNL_DriverShuttleMouseAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
@@ -275,15 +252,9 @@ void QNL_DriverShuttleMouseAction::Execute(unsigned axis, int value, QNL_MIDIMes
         QNL_DriverContinuousMouseAction::Execute(axis, value, message);
 }
 
-QNL_Driver4WayMouseAction::QNL_Driver4WayMouseAction(const platform::PlistDictionary& archive,
-                                                     QNL_DriverControl* control)
-    : QNL_DriverContinuousMouseAction(archive, control)
-{
-}
-
 std::uint32_t QNL_Driver4WayMouseAction::ActionType() const
 {
-    return typeOf(C::FourWayMouse);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::FourWayMouse);
 }
 
 void QNL_Driver4WayMouseAction::ContinueAction(unsigned axis, int value)

@@ -75,11 +75,12 @@ using QNL_DriverButtonMouseAction = QNL_DriverMouseAction;
 
 class QNL_DriverContinuousMouseAction : public QNL_DriverMouseAction {
 public:
+    // Abstract; the kinds below take this constructor as it is.
+    QNL_DriverContinuousMouseAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
     void Execute(unsigned axis, int value, QNL_MIDIMessage* message) override;
     bool Active() const { return active_; }
 
 protected:
-    QNL_DriverContinuousMouseAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
 
     bool StartAction(unsigned axis, int value) override;
     virtual void ContinueAction(unsigned axis, int value);
@@ -94,20 +95,20 @@ private:
 
 class QNL_DriverEncoderMouseAction final : public QNL_DriverContinuousMouseAction {
 public:
-    QNL_DriverEncoderMouseAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverContinuousMouseAction::QNL_DriverContinuousMouseAction;
     std::uint32_t ActionType() const override;
 };
 
 class QNL_DriverJogMouseAction final : public QNL_DriverContinuousMouseAction {
 public:
-    QNL_DriverJogMouseAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverContinuousMouseAction::QNL_DriverContinuousMouseAction;
     std::uint32_t ActionType() const override;
 };
 
 // Steps are the changes of the ring's position.
 class QNL_DriverShuttleMouseAction final : public QNL_DriverContinuousMouseAction {
 public:
-    QNL_DriverShuttleMouseAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverContinuousMouseAction::QNL_DriverContinuousMouseAction;
     std::uint32_t ActionType() const override;
     void Execute(unsigned axis, int value, QNL_MIDIMessage* message) override;
 
@@ -120,7 +121,7 @@ private:
 // trackball moves or drags, it never scrolls.
 class QNL_Driver4WayMouseAction final : public QNL_DriverContinuousMouseAction {
 public:
-    QNL_Driver4WayMouseAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverContinuousMouseAction::QNL_DriverContinuousMouseAction;
     std::uint32_t ActionType() const override;
 
 protected:

@@ -21,11 +21,6 @@ namespace {
 constexpr unsigned kRButtonGroup = 9, kBButtonGroup = 10;
 constexpr int kJogStepCap = 15;
 
-std::uint32_t typeOf(C actionClass)
-{
-    return QNL_DriverStandardActions::ActionTypeOfClass(actionClass);
-}
-
 QNL_DriverKeyset* keysetOf(const QNL_DriverAction& action)
 {
     return action.OwningControl() ? action.OwningControl()->Keyset() : nullptr;
@@ -119,7 +114,7 @@ QNL_DriverButtonSpecialAction::~QNL_DriverButtonSpecialAction()
 
 std::uint32_t QNL_DriverButtonSpecialAction::ActionType() const
 {
-    return typeOf(C::ButtonSpecial);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ButtonSpecial);
 }
 
 bool QNL_DriverButtonSpecialAction::IsLayerSelector() const
@@ -148,48 +143,24 @@ void QNL_DriverButtonSpecialAction::DisplayForCurrentLayer(unsigned selected)
 
 // --- the other kinds ----------------------------------------------------
 
-QNL_DriverEncoderSpecialAction::QNL_DriverEncoderSpecialAction(const platform::PlistDictionary& archive,
-                                                               QNL_DriverControl* control)
-    : QNL_DriverSpecialAction(archive, control)
-{
-}
-
 std::uint32_t QNL_DriverEncoderSpecialAction::ActionType() const
 {
-    return typeOf(C::EncoderSpecial);
-}
-
-QNL_Driver4WaySpecialAction::QNL_Driver4WaySpecialAction(const platform::PlistDictionary& archive,
-                                                         QNL_DriverControl* control)
-    : QNL_DriverSpecialAction(archive, control)
-{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::EncoderSpecial);
 }
 
 std::uint32_t QNL_Driver4WaySpecialAction::ActionType() const
 {
-    return typeOf(C::FourWaySpecial);
-}
-
-QNL_DriverShuttleSpecialAction::QNL_DriverShuttleSpecialAction(const platform::PlistDictionary& archive,
-                                                               QNL_DriverControl* control)
-    : QNL_DriverSpecialAction(archive, control)
-{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::FourWaySpecial);
 }
 
 std::uint32_t QNL_DriverShuttleSpecialAction::ActionType() const
 {
-    return typeOf(C::ShuttleSpecial);
-}
-
-QNL_DriverJogSpecialAction::QNL_DriverJogSpecialAction(const platform::PlistDictionary& archive,
-                                                       QNL_DriverControl* control)
-    : QNL_DriverSpecialAction(archive, control)
-{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::ShuttleSpecial);
 }
 
 std::uint32_t QNL_DriverJogSpecialAction::ActionType() const
 {
-    return typeOf(C::JogSpecial);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::JogSpecial);
 }
 
 void QNL_DriverJogSpecialAction::ExecuteRawEthernetMode(unsigned, int value, QNL_MIDIMessage* message)
@@ -244,7 +215,7 @@ VYR7k_DriverRBButtonSpecialAction::VYR7k_DriverRBButtonSpecialAction(const platf
 
 std::uint32_t VYR7k_DriverRBButtonSpecialAction::ActionType() const
 {
-    return typeOf(C::VYR7kRBButtonSpecial);
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::VYR7kRBButtonSpecial);
 }
 
 void VYR7k_DriverRBButtonSpecialAction::ExecuteDeveloperMode(unsigned axis, int value)

@@ -24,6 +24,8 @@ class PlistDictionary;
 
 class QNL_DriverSpecialAction : public QNL_DriverAction {
 public:
+    // Abstract; the kinds below take this constructor as it is.
+    QNL_DriverSpecialAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
     enum SpecialMode : std::uint32_t {
         kUndefined = 0,
         kDeveloperMode = 1,
@@ -40,7 +42,6 @@ public:
     std::uint32_t Mode() const { return mode_; }
 
 protected:
-    QNL_DriverSpecialAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
 
     // True when the mode was handled.
     virtual bool ExecuteMode(unsigned axis, int value, QNL_MIDIMessage* message);
@@ -76,19 +77,19 @@ protected:
 
 class QNL_DriverEncoderSpecialAction final : public QNL_DriverSpecialAction {
 public:
-    QNL_DriverEncoderSpecialAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverSpecialAction::QNL_DriverSpecialAction;
     std::uint32_t ActionType() const override;
 };
 
 class QNL_Driver4WaySpecialAction final : public QNL_DriverSpecialAction {
 public:
-    QNL_Driver4WaySpecialAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverSpecialAction::QNL_DriverSpecialAction;
     std::uint32_t ActionType() const override;
 };
 
 class QNL_DriverShuttleSpecialAction final : public QNL_DriverSpecialAction {
 public:
-    QNL_DriverShuttleSpecialAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverSpecialAction::QNL_DriverSpecialAction;
     std::uint32_t ActionType() const override;
 };
 
@@ -98,7 +99,7 @@ public:
 // the message's last byte.
 class QNL_DriverJogSpecialAction final : public QNL_DriverSpecialAction {
 public:
-    QNL_DriverJogSpecialAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    using QNL_DriverSpecialAction::QNL_DriverSpecialAction;
     std::uint32_t ActionType() const override;
     int AccumulatedSteps() const { return accumulated_; }
 

@@ -1,5 +1,8 @@
 #include "driver/actions/QNL_TrackballInterval.h"
 
+#include "driver/model/QNL_DriverControl.h"
+#include "driver/model/QNL_DriverKeyset.h"
+
 #include <array>
 #include <cmath>
 
@@ -29,4 +32,10 @@ double QNL_TrackballIntervalForSensitivity(float sensitivity)
     if (sensitivity >= kLastEntry)
         return kIntervals[kLastEntry];
     return kIntervals[static_cast<int>(sensitivity)];
+}
+
+double QNL_TrackballIntervalForControl(const QNL_DriverControl* control)
+{
+    const QNL_DriverKeyset* keyset = control ? control->Keyset() : nullptr;
+    return QNL_TrackballIntervalForSensitivity(keyset ? keyset->GetTrackballSensitivity() : 8.0f);
 }

@@ -4,6 +4,11 @@
 // The trackball key-sequence and MIDI actions use it as their rate limit.
 #pragma once
 
+class QNL_DriverControl;
+
 // Entry s of the 101-entry interval table, in seconds. The sensitivity is
 // truncated to an integer and saturated to 0 to 100; NaN reads 0.
 double QNL_TrackballIntervalForSensitivity(float sensitivity);
+// The interval for the trackball sensitivity of the control's keyset (8
+// without one).
+double QNL_TrackballIntervalForControl(const QNL_DriverControl* control);
