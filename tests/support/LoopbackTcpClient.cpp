@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <set>
+
 namespace tests {
 
 namespace {
@@ -24,13 +26,19 @@ sockaddr_in addressOf(std::uint32_t address, std::uint16_t port)
 
 std::uint16_t freeLoopbackPort()
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = addressOf(kLoopbackAddress, 0);
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    // The kernel may hand out a port it just gave: a test that asks for
+    // several gets different ones.
+    static std::set<std::uint16_t> given;
+    for (;;) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = addressOf(kLoopbackAddress, 0);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        close(fd);
+        if (given.insert(ntohs(address.sin_port)).second)
+            return ntohs(address.sin_port);
+    }
 }
 
 LoopbackTcpClient::LoopbackTcpClient(std::uint16_t port, std::uint32_t address)
