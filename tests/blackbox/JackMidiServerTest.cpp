@@ -172,7 +172,11 @@ TEST_F(JackMidiServerTest, AJackServerThatComesLaterIsAttachedAndMeanwhileTheSer
     EXPECT_EQ(listExitCode(), 0) << "the server works without JACK";
     JackServer jack(later);
     ASSERT_TRUE(jack.started());
-    EXPECT_EQ(server->waitForLine(isJackLine, kPatience), "JACK: attached to server \"" + later + "\" as client \"VYR7k\"")
+    // An attempt that meets the server while it is still starting may say
+    // so; the attempts before the server existed say nothing.
+    const auto attached = server->waitForLine(
+        [](const std::string& l) { return isJackLine(l) && !l.starts_with("JACK: cannot attach"); }, kPatience);
+    EXPECT_EQ(attached, "JACK: attached to server \"" + later + "\" as client \"VYR7k\"")
         << "no other line between: the attempts meanwhile log nothing";
     connectedHost(jack).reset();
 }

@@ -1,5 +1,7 @@
 #include "tests/support/JackTestClient.h"
 
+#include "tests/support/RunLoopWait.h"
+
 #include "platform/midi/JackEventRing.h"
 #include "tests/support/ChildProcess.h"
 
@@ -128,7 +130,18 @@ std::vector<std::string> JackTestClient::ports(const std::string& pattern) const
 
 bool JackTestClient::connect(const std::string& from, const std::string& to)
 {
-    return opened() && jack_connect(impl_->client, from.c_str(), to.c_str()) == 0;
+    if (!opened() || jack_connect(impl_->client, from.c_str(), to.c_str()) != 0)
+        return false;
+    // The server takes a connection into its graph in its own time: wait
+    // until it shows and two cycles have run since, so that what is sent
+    // next travels over it.
+    constexpr double kGraphPatience = 10.0;
+    jack_port_t* source = jack_port_by_name(impl_->client, from.c_str());
+    if (!source || !waitUntil([&] { return jack_port_connected_to(source, to.c_str()) != 0; }, kGraphPatience))
+        return false;
+    const jack_nframes_t start = jack_frame_time(impl_->client);
+    const jack_nframes_t twoCycles = 2 * jack_get_buffer_size(impl_->client);
+    return waitUntil([&] { return jack_frame_time(impl_->client) - start >= twoCycles; }, kGraphPatience);
 }
 
 bool JackTestClient::send(std::span<const std::uint8_t> bytes) { return impl_->toSend.push({}, bytes); }

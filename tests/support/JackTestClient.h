@@ -44,6 +44,7 @@ public:
     // The full names of the server's MIDI ports that match the regular
     // expression `pattern`, sorted.
     std::vector<std::string> ports(const std::string& pattern) const;
+    // Returns once the connection carries what is sent next.
     bool connect(const std::string& from, const std::string& to);
 
     // False when the queue to the process callback is full.
