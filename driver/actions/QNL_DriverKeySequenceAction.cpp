@@ -60,7 +60,7 @@ QNL_KeySequence UnarchiveKeySequence(const std::vector<platform::Plist>& array)
 QNL_DriverKeySequenceAction::QNL_DriverKeySequenceAction(const platform::PlistDictionary& archive,
                                                          QNL_DriverControl* control)
     : QNL_DriverAction(control)
-    , QNLMasterTimerAutoClient(0)
+    , QNLMasterTimerTriggeredClient(0)
     , interval_(intervalForDelay(archive.number<float>(keys::kDelay).value_or(0)))
     , repeat_(archive.number<std::int16_t>(keys::kRepeat).value_or(0) != 0)
 {
@@ -81,6 +81,8 @@ void QNL_DriverKeySequenceAction::Execute(unsigned axis, int value, QNL_MIDIMess
 
 void QNL_DriverKeySequenceAction::StartPlayback(const QNL_KeySequence& sequence)
 {
+    if (!IsRegistered())
+        AddToMasterTimer();
     contexts_.push_back({ &sequence, 0, platform::absoluteTime() });
     TriggerNextKeystroke(contexts_.back());
 }
@@ -138,6 +140,8 @@ void QNL_DriverKeySequenceAction::Terminate(QNL_KeySequenceContext& context)
     busy_ = true;
     contexts_.remove_if([&](const QNL_KeySequenceContext& c) { return &c == &context; });
     busy_ = wasBusy;
+    if (contexts_.empty())
+        RemoveFromMasterTimer();
 }
 
 void QNL_DriverKeySequenceAction::TerminateAll()
@@ -147,6 +151,7 @@ void QNL_DriverKeySequenceAction::TerminateAll()
     busy_ = true;
     contexts_.clear();
     busy_ = false;
+    RemoveFromMasterTimer();
 }
 
 // --- button -------------------------------------------------------------

@@ -11,8 +11,10 @@
 // action. A repeating button is in the termination queue while it is held,
 // so a keyset switch stops it too.
 //
-// The actions register with the master timer for their whole life; the
-// driver's I/O processor posts the keystrokes. Driver run-loop thread only.
+// An action is a client of the driver's master timer while a playback
+// runs, and only then, so that thousands of idle actions cost the timer's
+// tick nothing; the driver's I/O processor posts the keystrokes. Driver
+// run-loop thread only.
 #pragma once
 
 #include "driver/actions/QNL_DriverAction.h"
@@ -60,7 +62,7 @@ struct QNL_KeySequenceContext {
     double lastTime = 0;                       // absolute time of the last one
 };
 
-class QNL_DriverKeySequenceAction : public QNL_DriverAction, public QNLMasterTimerAutoClient {
+class QNL_DriverKeySequenceAction : public QNL_DriverAction, public QNLMasterTimerTriggeredClient {
 public:
     ~QNL_DriverKeySequenceAction() override;
 

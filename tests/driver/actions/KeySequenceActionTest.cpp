@@ -250,8 +250,10 @@ TEST_F(KeySequenceActionTest, RepeatLoopsWhileHeldAndStopsAtReleaseOrAKeysetSwit
     EXPECT_TRUE(keySequence.NeedsTermination()) << "held and repeating: queued";
     runFor(7.5 * keySequence.Interval());
     EXPECT_EQ(typed.codes, (std::vector<std::uint16_t> { kA, kB, kC, kA, kB, kC, kA, kB }));
+    EXPECT_TRUE(keySequence.IsRegistered()) << "a client of the master timer while it plays";
     execute(*action, 0);
     EXPECT_FALSE(keySequence.NeedsTermination());
+    EXPECT_FALSE(keySequence.IsRegistered()) << "and only then";
     runFor(1);
     EXPECT_EQ(typed.codes.size(), 8u) << "nothing after the release";
 
