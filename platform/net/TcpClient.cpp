@@ -310,22 +310,24 @@ int TcpClient::setSendBufferSize(int bytes)
     return setsockopt(impl_->fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0 ? 0 : errno;
 }
 
+Ipv4Endpoint endpointOfSocket(int fd, SocketEnd end)
+{
+    sockaddr_in address {};
+    socklen_t length = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (fd < 0 || (end == SocketEnd::Local ? getsockname(fd, raw, &length) : getpeername(fd, raw, &length)) != 0)
+        return {};
+    return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+}
+
 Ipv4Endpoint TcpClient::localAddress() const
 {
-    sockaddr_in local {};
-    socklen_t length = sizeof local;
-    if (impl_->fd < 0 || getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-        return {};
-    return {ntohl(local.sin_addr.s_addr), ntohs(local.sin_port)};
+    return endpointOfSocket(impl_->fd, SocketEnd::Local);
 }
 
 Ipv4Endpoint TcpClient::peerAddress() const
 {
-    sockaddr_in peer {};
-    socklen_t length = sizeof peer;
-    if (impl_->fd < 0 || getpeername(impl_->fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-        return {};
-    return {ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port)};
+    return endpointOfSocket(impl_->fd, SocketEnd::Peer);
 }
 
 int TcpClient::adopt(int fd)

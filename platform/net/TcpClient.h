@@ -31,6 +31,11 @@ struct Ipv4Endpoint {
     bool operator==(const Ipv4Endpoint&) const = default;
 };
 
+// The local or the peer address of a socket descriptor; zero when it has
+// none.
+enum class SocketEnd { Local, Peer };
+Ipv4Endpoint endpointOfSocket(int fd, SocketEnd end);
+
 class TcpClient {
 public:
     struct Callbacks {

@@ -82,11 +82,7 @@ int TcpListener::listen(Ipv4Endpoint address)
 
 Ipv4Endpoint TcpListener::localAddress() const
 {
-    sockaddr_in local {};
-    socklen_t length = sizeof local;
-    if (impl_->fd < 0 || getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-        return {};
-    return {ntohl(local.sin_addr.s_addr), ntohs(local.sin_port)};
+    return endpointOfSocket(impl_->fd, SocketEnd::Local);
 }
 
 bool TcpListener::isListening() const

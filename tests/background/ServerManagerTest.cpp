@@ -246,3 +246,23 @@ TEST_F(ServerManagerTest, AClientOfAnotherUserIsClosedAtOnce)
     EXPECT_FALSE(manager->GetServerWithID(fourCC("ABCD"))->HasClient());
     EXPECT_TRUE(forwarded.empty());
 }
+
+TEST_F(ServerManagerTest, AClientThatResetsIsEndedByTheNextFailingSendAndTheServerGoesOn)
+{
+    const std::uint16_t port = freeLoopbackPort();
+    start(keyset("ABCD", port));
+    {
+        Client resetting(port);
+        ASSERT_TRUE(accepted(fourCC("ABCD")));
+        resetting.resetNow();
+    }
+    // The first write may still be taken by the kernel; a later one fails.
+    EXPECT_TRUE(tests::waitFor(loop, [&] {
+        (void)manager->SendToClientWithID(fourCC("ABCD"), Bytes { 0x90, 0x3C, 0x7F });
+        return !manager->GetServerWithID(fourCC("ABCD"))->HasClient();
+    })) << "a write error ends the client";
+    Client next(port);
+    ASSERT_TRUE(accepted(fourCC("ABCD")));
+    EXPECT_TRUE(manager->SendToClientWithID(fourCC("ABCD"), Bytes { 0x90, 0x3C, 0x7F }));
+    ASSERT_TRUE(tests::waitFor(loop, [&] { return next.read().size() >= 3; }));
+}

@@ -57,6 +57,16 @@ LoopbackTcpClient::~LoopbackTcpClient()
         close(fd_);
 }
 
+void LoopbackTcpClient::resetNow()
+{
+    if (fd_ < 0)
+        return;
+    linger abort { 1, 0 };
+    setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(fd_);
+    fd_ = -1;
+}
+
 void LoopbackTcpClient::write(const Bytes& bytes) const
 {
     EXPECT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));

@@ -28,6 +28,8 @@ public:
     // stream.
     const Bytes& read();
     bool ended() const { return ended_; }
+    // Closes with a reset instead of an orderly end.
+    void resetNow();
 
 private:
     int fd_ = -1;
