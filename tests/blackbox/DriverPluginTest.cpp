@@ -652,4 +652,36 @@ TEST_F(DriverPluginTest, AButtonTypesItsKeySequenceIntoTheApplicationInFront)
                                                              "key-down 11 flags 0x0", "key-up 11 flags 0x0"}));
 }
 
+TEST_F(DriverPluginTest, ACustomMIDIButtonTalksToTheHostsAndItsLampAnswersThem)
+{
+    // Custom 90 3C F1 on F1 (group 5, control 0) of ABCD's first layer.
+    using platform::Plist;
+    const std::string action = tests::TestEnvironment::root() + "/midi.plist";
+    ASSERT_TRUE(platform::plist::writeFileAtomic(
+        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x104)}, {"QNLMMode", Plist::integer(2)},
+                                           {"QNLMMsg", Plist::data({0x90, 0x3C, 0xF1})}}))));
+    std::string socket;
+    auto desk = startDesk("org.example.abcd", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_TRUE(deviceBecomes("online"));
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
+        << "ABCD is selected once its activation shows F1's lamp";
+
+    ChildProcess monitor({bin("vyr7k-midi"), "monitor", kPublicEntity});
+    ASSERT_TRUE(monitor.waitForPrefix("# monitoring", kPatience));
+    ASSERT_TRUE(simulator->writeInput("BF 12 00\nBF 13 00\n"));
+    const auto next = [&] { return monitor.waitForLine([](const std::string&) { return true; }, kPatience); };
+    EXPECT_EQ(next(), "903C7F") << "the press, with the value put in";
+    EXPECT_EQ(next(), "903C00") << "the release";
+
+    // A host that sends the message lights the lamp: a new lamp-on message.
+    const auto lampOn = [&] { return simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 12 00"); }, kPatience); };
+    ASSERT_TRUE(lampOn()) << "the press lit the lamp";
+    ChildProcess send({bin("vyr7k-midi"), "send", kPublicEntity, "903C7F"});
+    EXPECT_EQ(send.waitForExit(kPatience), 0);
+    EXPECT_TRUE(lampOn()) << "the host's 90 3C 7F shows on F1's lamp";
+}
+
 } // namespace
