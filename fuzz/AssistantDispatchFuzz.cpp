@@ -6,6 +6,7 @@
 // Rules: only the requests that reply do, each with its reply record's
 // size; the pointer request always replies.
 #include "background/CQNL_UserSpaceDriver.h"
+#include "background/CServerManager.h"
 #include "fuzz/support/PortCallbackFuzz.h"
 #include "platform/accessibility/InProcessAccessibility.h"
 #include "platform/desktop/InProcessDesktop.h"
@@ -73,5 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reply = assistant.service->MessageCallback(id, input.rest());
     FUZZ_CHECK(!reply || reply->size() == replySizeOf(id));
     FUZZ_CHECK(id != static_cast<std::uint32_t>(MessageID::QGlM) || reply);
+    // A port change opens a loopback listener on whatever port the input
+    // names: close it at once, so that it holds no port other tests use.
+    CServerManager& servers = assistant.service->servers();
+    while (!servers.servers().empty())
+        servers.RemoveServer(servers.servers().front().get());
     return 0;
 }

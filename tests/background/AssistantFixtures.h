@@ -63,12 +63,11 @@ inline std::string timelineIndexRow(int index, const std::string& name)
 // The video editor's window: the Timeline Index toggle ("toggle", hidden),
 // the Timeline Index with four rows ("row0" to "row3", none selected), the
 // timeline area with its playhead ("playhead", 01:00:10:05), and the clip
-// text "_NS:62" when `clipText` is given.
-inline std::string newEditorWindow(const char* clipText)
+// text `clipIdentifier` when `clipText` is given.
+inline std::string newEditorWindow(const char* clipText, const std::string& clipIdentifier = "_NS:62")
 {
-    std::string text = clipText ? std::string("<dict><key>AXRole</key><string>AXStaticText</string>"
-                                              "<key>AXIdentifier</key><string>_NS:62</string><key>AXValue</key><string>")
-            + clipText + "</string></dict>"
+    std::string text = clipText ? "<dict><key>AXRole</key><string>AXStaticText</string><key>AXIdentifier</key><string>"
+            + clipIdentifier + "</string><key>AXValue</key><string>" + clipText + "</string></dict>"
                                 : std::string();
     return R"(<dict><key>AXTitle</key><string>Project</string><key>AXPosition</key><string>{0, 0}</string>
   <key>AXSize</key><string>{800, 600}</string><key>AXChildren</key><array>

@@ -84,6 +84,13 @@ TEST_F(NewEditorObserving, ClipTextIsSentOnceAndAnEmptyTextAsNoClipSelected)
     EXPECT_EQ(tickAndCollect(1), Texts { "QFSC:no clip selected" }) << "a reset forgets the last clip name";
 }
 
+TEST_F(NewEditorObserving, TheOtherLayoutsClipTextServesWhenTheFirstIsMissing)
+{
+    load(assistant_fixtures::newEditorWindow("Interview B", "_NS:433"));
+    ask(MessageID::QObE);
+    EXPECT_EQ(tickAndCollect(1), Texts { "QFSC:Interview B" });
+}
+
 TEST_F(NewEditorObserving, TimelineIndexReportsHiddenAndTheSelectedRowOnce)
 {
     load(assistant_fixtures::newEditorWindow(nullptr));
