@@ -684,4 +684,26 @@ TEST_F(DriverPluginTest, ACustomMIDIButtonTalksToTheHostsAndItsLampAnswersThem)
     EXPECT_TRUE(lampOn()) << "the host's 90 3C 7F shows on F1's lamp";
 }
 
+TEST_F(DriverPluginTest, ADeveloperModeButtonReportsItsTouchesToTheKeysetsClient)
+{
+    // Special mode 1 on F1 (group 5, control 0) of ABCD's first layer.
+    using platform::Plist;
+    const std::string action = tests::TestEnvironment::root() + "/developer.plist";
+    ASSERT_TRUE(platform::plist::writeFileAtomic(
+        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x105)}, {"QNLSpMode", Plist::integer(1)}}))));
+    ChildProcess client({bin("vyr7k-port"), "listen", "QNL_MessagePort_ABCD"});
+    std::string socket;
+    auto desk = startDesk("org.example.abcd", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
+        << "ABCD is selected once its activation shows F1's lamp";
+    ASSERT_TRUE(sendToDriver("MPCn", "44434241", 0)) << "the client registers under ABCD";
+
+    ASSERT_TRUE(simulator->writeInput("BF 12 00\nBF 13 00\n"));
+    EXPECT_EQ(client.waitForPrefix("QCtl", kPatience), "QCtl 16 05000000000000000000000001000000") << "the press";
+    EXPECT_EQ(client.waitForPrefix("QCtl", kPatience), "QCtl 16 05000000000000000000000000000000") << "the release";
+}
+
 } // namespace
