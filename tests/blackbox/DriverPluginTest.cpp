@@ -42,11 +42,16 @@ namespace fs = std::filesystem;
 using tests::ChildProcess;
 
 using tests::bin;
+using tests::bringToFront;
+using tests::deskEvents;
+using tests::sendToDriver;
+using tests::startDesk;
+using tests::writeModel;
 using tests::kPatience;
 constexpr const char* kDomain = tests::kEditorDomain;
 constexpr const char* kPlugin = tests::kDriverPlugin;
 constexpr const char* kPublicEntity = "VYR7k Ethernet/VYR7k";
-constexpr const char* kHostMode = " F0 15 25 02 01 01 00 00 F7";
+using tests::kHostMode;
 
 bool contains(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
 
@@ -342,45 +347,6 @@ TEST_F(DriverPluginTest, WithoutAnAddressTheDriverReachesTheDefaultSurfaceInANam
     EXPECT_EQ(received, kIdentityRequest) << "the driver connects to 192.168.1.250 port 23 and asks who is there";
 }
 
-// The fake desktop with the editor and three applications, one in front.
-std::unique_ptr<ChildProcess> startDesk(const std::string& front, std::string& socket)
-{
-    const std::string fixture = tests::TestEnvironment::root() + "/desk.plist";
-    std::ofstream(fixture) << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
-<key>Front</key><string>)" << front << R"(</string>
-<key>Applications</key><array>
-  <dict><key>Signature</key><string>V7kE</string><key>BundleID</key><string>com.quarnell.vyr7100-ethernet</string>
-    <key>PID</key><integer>501</integer><key>Name</key><string>Editor</string></dict>
-  <dict><key>Signature</key><string>ABCD</string><key>BundleID</key><string>org.example.abcd</string>
-    <key>PID</key><integer>502</integer><key>Name</key><string>ABCD</string></dict>
-  <dict><key>Signature</key><string>????</string><key>BundleID</key><string>org.example.cut</string>
-    <key>PID</key><integer>503</integer><key>Name</key><string>Cut</string></dict>
-  <dict><key>Signature</key><string>WXYZ</string><key>BundleID</key><string>org.example.other</string>
-    <key>PID</key><integer>504</integer><key>Name</key><string>Other</string></dict>
-</array></dict></plist>)";
-    socket = tests::TestEnvironment::root() + "/desk.sock";
-    auto desk = std::make_unique<ChildProcess>(std::vector<std::string> {bin("vyr7k-fakedesk"), "--socket", socket, "serve", fixture});
-    EXPECT_TRUE(desk->waitForPrefix("serving ", kPatience));
-    return desk;
-}
-
-bool bringToFront(const std::string& socket, const std::string& bundleID)
-{
-    ChildProcess front({bin("vyr7k-fakedesk"), "--socket", socket, "front", bundleID});
-    return front.waitForExit(kPatience) == 0;
-}
-
-// Sends one message to the driver's port; the reply in hex, "no reply", or
-// nothing when the port is not there.
-std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout)
-{
-    ChildProcess send({bin("vyr7k-port"), "send", "QNL_VYR7k", id, hex, "--reply-timeout", std::to_string(replyTimeout)});
-    auto line = send.waitForLine([](const std::string&) { return true; }, kPatience);
-    (void)send.waitForExit(kPatience);
-    return line;
-}
-
 // The keyset of the current control, from RqCC, as its index.
 std::optional<int> currentKeyset()
 {
@@ -423,30 +389,6 @@ TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
     ASSERT_TRUE(simulator->writeInput("drop\n"));
     EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 00000000") << "the link went down";
     EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 01000000") << "connected again, and identified again";
-}
-
-// The editor's preferences domain as vyr7k-model writes it: the surface on
-// loopback at `surfacePort`, a default keyset and the keysets of `keysets`.
-// Each entry of `actions` sets one control's action ("KEYSET LAYER GROUP
-// CONTROL ACTIONFILE", as vyr7k-model action takes them).
-void writeModel(int surfacePort, const std::vector<std::string>& keysets,
-                const std::vector<std::vector<std::string>>& actions = {})
-{
-    const std::string file = tests::TestEnvironment::root() + "/domain.plist";
-    std::vector<std::string> argv {bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port",
-                                   std::to_string(surfacePort)};
-    argv.insert(argv.end(), keysets.begin(), keysets.end());
-    ChildProcess domain(argv);
-    ASSERT_EQ(domain.waitForExit(kPatience), 0);
-    for (const auto& action : actions) {
-        std::vector<std::string> set {bin("vyr7k-model"), "action", file};
-        set.insert(set.end(), action.begin(), action.end());
-        ChildProcess tool(set);
-        ASSERT_EQ(tool.waitForExit(kPatience), 0);
-    }
-    auto values = platform::plist::readFile(file);
-    ASSERT_TRUE(values && values->asDictionary());
-    ASSERT_TRUE(platform::Preferences::writeDomain(kDomain, *values->asDictionary()));
 }
 
 TEST_F(DriverPluginTest, TheApplicationInFrontSelectsItsKeyset)
@@ -604,15 +546,6 @@ TEST_F(DriverPluginTest, TheFactoryMakesADriverOnlyForTheMIDIDriverType)
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->Release(), 0u);
     EXPECT_TRUE(fs::exists(drivers + "/" + kPlugin + "/Contents/Resources/VYR78k.png"));
-}
-
-// What the fake desk says was posted, one line per event.
-std::vector<std::string> deskEvents(const std::string& socket)
-{
-    ChildProcess events({bin("vyr7k-fakedesk"), "--socket", socket, "events"});
-    (void)events.waitForLine([](const std::string&) { return false; }, kPatience); // to the end of the output
-    EXPECT_EQ(events.waitForExit(kPatience), 0);
-    return events.lines();
 }
 
 TEST_F(DriverPluginTest, AButtonTypesItsKeySequenceIntoTheApplicationInFront)

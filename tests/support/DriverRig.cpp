@@ -1,10 +1,12 @@
 #include "tests/support/DriverRig.h"
 
 #include "platform/plist/Plist.h"
+#include "platform/plist/PlistIO.h"
 #include "platform/prefs/Preferences.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,70 @@ void DriverRig::startLinkedServer(std::vector<std::string> environment)
     ASSERT_NO_FATAL_FAILURE(startSimulator());
     writeSurfaceAddress("127.0.0.1", port);
     ASSERT_NO_FATAL_FAILURE(startServer(std::move(environment)));
+}
+
+std::unique_ptr<ChildProcess> startDesk(const std::string& front, std::string& socket)
+{
+    const std::string fixture = TestEnvironment::root() + "/desk.plist";
+    std::ofstream(fixture) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>Front</key><string>)" << front << R"(</string>
+<key>Applications</key><array>
+  <dict><key>Signature</key><string>V7kE</string><key>BundleID</key><string>com.quarnell.vyr7100-ethernet</string>
+    <key>PID</key><integer>501</integer><key>Name</key><string>Editor</string></dict>
+  <dict><key>Signature</key><string>ABCD</string><key>BundleID</key><string>org.example.abcd</string>
+    <key>PID</key><integer>502</integer><key>Name</key><string>ABCD</string></dict>
+  <dict><key>Signature</key><string>????</string><key>BundleID</key><string>org.example.cut</string>
+    <key>PID</key><integer>503</integer><key>Name</key><string>Cut</string></dict>
+  <dict><key>Signature</key><string>WXYZ</string><key>BundleID</key><string>org.example.other</string>
+    <key>PID</key><integer>504</integer><key>Name</key><string>Other</string></dict>
+</array></dict></plist>)";
+    socket = TestEnvironment::root() + "/desk.sock";
+    auto desk = std::make_unique<ChildProcess>(std::vector<std::string> {bin("vyr7k-fakedesk"), "--socket", socket, "serve", fixture});
+    EXPECT_TRUE(desk->waitForPrefix("serving ", kPatience));
+    return desk;
+}
+
+bool bringToFront(const std::string& socket, const std::string& bundleID)
+{
+    ChildProcess front({bin("vyr7k-fakedesk"), "--socket", socket, "front", bundleID});
+    return front.waitForExit(kPatience) == 0;
+}
+
+std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout)
+{
+    ChildProcess send({bin("vyr7k-port"), "send", "QNL_VYR7k", id, hex, "--reply-timeout", std::to_string(replyTimeout)});
+    auto line = send.waitForLine([](const std::string&) { return true; }, kPatience);
+    (void)send.waitForExit(kPatience);
+    return line;
+}
+
+std::vector<std::string> deskEvents(const std::string& socket)
+{
+    ChildProcess events({bin("vyr7k-fakedesk"), "--socket", socket, "events"});
+    (void)events.waitForLine([](const std::string&) { return false; }, kPatience); // to the end of the output
+    EXPECT_EQ(events.waitForExit(kPatience), 0);
+    return events.lines();
+}
+
+void writeModel(int surfacePort, const std::vector<std::string>& keysets,
+                const std::vector<std::vector<std::string>>& actions)
+{
+    const std::string file = TestEnvironment::root() + "/domain.plist";
+    std::vector<std::string> argv {bin("vyr7k-model"), "domain", file, "--address", "127.0.0.1", "--port",
+                                   std::to_string(surfacePort)};
+    argv.insert(argv.end(), keysets.begin(), keysets.end());
+    ChildProcess domain(argv);
+    ASSERT_EQ(domain.waitForExit(kPatience), 0);
+    for (const auto& action : actions) {
+        std::vector<std::string> set {bin("vyr7k-model"), "action", file};
+        set.insert(set.end(), action.begin(), action.end());
+        ChildProcess tool(set);
+        ASSERT_EQ(tool.waitForExit(kPatience), 0);
+    }
+    auto values = platform::plist::readFile(file);
+    ASSERT_TRUE(values && values->asDictionary());
+    ASSERT_TRUE(platform::Preferences::writeDomain(kEditorDomain, *values->asDictionary()));
 }
 
 } // namespace tests

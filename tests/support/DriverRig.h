@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,31 @@ namespace tests {
 inline constexpr double kPatience = 20.0;
 inline constexpr const char* kEditorDomain = "com.quarnell.vyr7100-ethernet";
 inline constexpr const char* kDriverPlugin = "VYR7kEtherMidiDriver.plugin";
+// The end of the simulator's log line of the message that puts it into host mode.
+inline constexpr const char* kHostMode = " F0 15 25 02 01 01 00 00 F7";
 
 // A built program's path.
 std::string bin(const char* program);
 // `argv` through the shell, its standard error merged into its output.
 std::vector<std::string> mergingStandardError(std::vector<std::string> argv);
+
+// The fake desktop with the editor and three applications ('ABCD',
+// '????' as org.example.cut and 'WXYZ' as org.example.other), `front` in
+// front; `socket` receives its socket's path.
+std::unique_ptr<ChildProcess> startDesk(const std::string& front, std::string& socket);
+bool bringToFront(const std::string& socket, const std::string& bundleID);
+// What the fake desk says was posted, one line per event.
+std::vector<std::string> deskEvents(const std::string& socket);
+// Sends one message to the driver's port; the reply in hex, "no reply", or
+// nothing when the port is not there.
+std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout);
+// The editor's preferences domain as vyr7k-model writes it: the surface on
+// loopback at `surfacePort`, a default keyset and the keysets of `keysets`
+// (vyr7k-model domain's --keyset arguments). Each entry of `actions` sets
+// one control's action ("KEYSET LAYER GROUP CONTROL ACTIONFILE", as
+// vyr7k-model action takes them).
+void writeModel(int surfacePort, const std::vector<std::string>& keysets,
+                const std::vector<std::vector<std::string>>& actions = {});
 
 class DriverRig : public ::testing::Test {
 protected:
