@@ -1,6 +1,15 @@
 #include "platform/net/TcpSocketOwner.h"
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <charconv>
 #include <fstream>
@@ -76,8 +85,57 @@ std::optional<uid_t> findTcpSocketOwner(std::string_view table, Ipv4Endpoint soc
     return std::nullopt;
 }
 
+namespace {
+
+// Asks the kernel's socket diagnostics for the one socket from `socketLocal`
+// to `socketRemote`.
+std::optional<uid_t> askSocketDiagnostics(Ipv4Endpoint socketLocal, Ipv4Endpoint socketRemote)
+{
+    const int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return std::nullopt;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message {};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = ~0u;
+    message.request.id.idiag_sport = htons(socketLocal.port);
+    message.request.id.idiag_dport = htons(socketRemote.port);
+    message.request.id.idiag_src[0] = htonl(socketLocal.address);
+    message.request.id.idiag_dst[0] = htonl(socketRemote.address);
+    message.request.id.idiag_if = 0;
+    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    std::optional<uid_t> owner;
+    if (sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel)
+        == static_cast<ssize_t>(sizeof message)) {
+        alignas(nlmsghdr) char reply[8192];
+        const ssize_t n = recv(fd, reply, sizeof reply, 0);
+        const auto* header = reinterpret_cast<const nlmsghdr*>(reply);
+        if (n >= static_cast<ssize_t>(sizeof(nlmsghdr)) && NLMSG_OK(header, static_cast<unsigned>(n))
+            && header->nlmsg_type == SOCK_DIAG_BY_FAMILY
+            && header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+            owner = found->idiag_uid;
+        }
+    }
+    close(fd);
+    return owner;
+}
+
+} // namespace
+
 std::optional<uid_t> tcpPeerOwner(Ipv4Endpoint local, Ipv4Endpoint peer)
 {
+    if (auto owner = askSocketDiagnostics(peer, local))
+        return owner;
     std::ifstream file("/proc/net/tcp");
     if (!file)
         return std::nullopt;

@@ -2,9 +2,9 @@
 // TCP connection, so that a server on the loopback address, which every
 // local user can reach, serves only its own user.
 //
-// The kernel's socket table (/proc/net/tcp) is searched for the socket whose
-// local address is the connection's peer and whose remote address is the
-// connection's local end.
+// The kernel is asked for the socket whose local address is the
+// connection's peer and whose remote address is the connection's local end:
+// through its socket diagnostics, else in its socket table (/proc/net/tcp).
 #pragma once
 
 #include "platform/net/TcpClient.h"
