@@ -639,4 +639,51 @@ TEST_F(DriverPluginTest, ADeveloperModeButtonReportsItsTouchesToTheKeysetsClient
     EXPECT_EQ(client.waitForPrefix("QCtl", kPatience), "QCtl 16 05000000000000000000000000000000") << "the release";
 }
 
+TEST_F(DriverPluginTest, AMouseButtonClicksInTheAssistantsWindowAndLetsGoAtAKeysetSwitch)
+{
+    // A click at (10, 20) in the window "Viewer" with Command, Shift and
+    // Control, on F1 (group 5, control 0) of ABCD's first layer; the
+    // assistant reports the window at (100, 200), 800 by 600.
+    using platform::Plist;
+    const std::string action = tests::TestEnvironment::root() + "/click.plist";
+    ASSERT_TRUE(platform::plist::writeFileAtomic(
+        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x103)}, {"QNLMOp", Plist::integer(1)},
+                                           {"QNLLocType", Plist::integer(1)}, {"QNLLoc", Plist::string("{10, 20}")},
+                                           {"QNLMods", Plist::integer(0x160000)},
+                                           {"QNLWName", Plist::string("Viewer")}}))));
+    ChildProcess assistant(
+        {bin("vyr7k-port"), "listen", "VYR7kBackground", "--answer", "QWiP", "64000000C80000002003000058020000"});
+    std::string socket;
+    auto desk = startDesk("org.example.abcd", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
+        << "ABCD is selected once its activation shows F1's lamp";
+
+    const std::vector<std::string> press {"key-down 55 flags 0x100000 private", "key-down 56 flags 0x20000 private",
+                                          "key-down 59 flags 0x40000 private", "mouse-moved 110 220 flags 0x0",
+                                          "left-down 110 220 flags 0x0"};
+    ASSERT_TRUE(simulator->writeInput("BF 12 00\n"));
+    EXPECT_TRUE(assistant.waitForPrefix("QWiP", kPatience)) << "the driver asks for the window";
+    EXPECT_TRUE(tests::waitUntil([&] { return deskEvents(socket) == press; }, kPatience)) << "pressed at (110, 220)";
+    ASSERT_TRUE(simulator->writeInput("BF 13 00\n"));
+    EXPECT_TRUE(tests::waitUntil([&] { return deskEvents(socket).size() >= press.size() + 4; }, kPatience));
+    const std::vector<std::string> all = deskEvents(socket);
+    ASSERT_GE(all.size(), press.size() + 1);
+    EXPECT_EQ(all[press.size()], "left-up 110 220 flags 0x160000") << "released there, then the modifiers";
+
+    // Held while another application comes to the front: the switch lets go.
+    ASSERT_TRUE(simulator->writeInput("BF 12 00\n"));
+    EXPECT_TRUE(tests::waitUntil([&] { return deskEvents(socket).size() >= 2 * press.size() + 4; }, kPatience));
+    ASSERT_TRUE(bringToFront(socket, "org.example.other"));
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            const auto events = deskEvents(socket);
+            return std::count(events.begin(), events.end(), "left-up 110 220 flags 0x160000") == 2;
+        },
+        kPatience))
+        << "the keyset switch releases the held button";
+}
+
 } // namespace
