@@ -65,6 +65,11 @@ const std::regex& messageLine()
 
 class DriverPluginTest : public tests::DriverRig {
 protected:
+    // The fake desk with ABCD in front, the simulator, a model whose ABCD
+    // keyset has `action` on F1 (group 5, control 0) of its first layer,
+    // and the server, once ABCD's activation has shown F1's lamp.
+    void startWithF1Action(const platform::PlistDictionary& action, std::string& socket,
+                           std::unique_ptr<ChildProcess>& desk);
     // "online" or "offline" as vyr7k-midi lists the device; "" without it.
     static std::string deviceState()
     {
@@ -548,6 +553,19 @@ TEST_F(DriverPluginTest, TheFactoryMakesADriverOnlyForTheMIDIDriverType)
     EXPECT_TRUE(fs::exists(drivers + "/" + kPlugin + "/Contents/Resources/VYR78k.png"));
 }
 
+void DriverPluginTest::startWithF1Action(const platform::PlistDictionary& action, std::string& socket,
+                                         std::unique_ptr<ChildProcess>& desk)
+{
+    const std::string file = tests::TestEnvironment::root() + "/action.plist";
+    ASSERT_TRUE(platform::plist::writeFileAtomic(file, platform::Plist(action)));
+    desk = startDesk("org.example.abcd", socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", file}}));
+    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
+        << "ABCD is selected once its activation shows F1's lamp";
+}
+
 TEST_F(DriverPluginTest, AButtonTypesItsKeySequenceIntoTheApplicationInFront)
 {
     // Command-A, then B, on F1 (group 5, control 0) of ABCD's first layer.
@@ -555,19 +573,12 @@ TEST_F(DriverPluginTest, AButtonTypesItsKeySequenceIntoTheApplicationInFront)
     platform::PlistArray keys;
     keys.push_back(Plist(tests::dictionaryOf({{"QNLKCode", Plist::integer(0)}, {"QNLMods", Plist::integer(0x100000)}})));
     keys.push_back(Plist(tests::dictionaryOf({{"QNLKCode", Plist::integer(11)}, {"QNLMods", Plist::integer(0)}})));
-    const std::string action = tests::TestEnvironment::root() + "/keys.plist";
-    ASSERT_TRUE(platform::plist::writeFileAtomic(
-        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x102)}, {"QNLDelay", Plist::real(50)},
-                                           {"QNLKeySeq", Plist(std::move(keys))}}))));
-
     std::string socket;
-    auto desk = startDesk("org.example.abcd", socket);
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
-    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
-    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(kHostMode); }, kPatience));
-    // ABCD is selected once its activation shows F1's lamp.
-    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience));
+    std::unique_ptr<ChildProcess> desk;
+    ASSERT_NO_FATAL_FAILURE(startWithF1Action(
+        tests::dictionaryOf({{"QNLActnType", Plist::integer(0x102)}, {"QNLDelay", Plist::real(50)},
+                             {"QNLKeySeq", Plist(std::move(keys))}}),
+        socket, desk));
 
     ASSERT_TRUE(simulator->writeInput("BF 12 00\n"));
     const std::string second = "key-down 11 flags 0x0";
@@ -589,18 +600,13 @@ TEST_F(DriverPluginTest, ACustomMIDIButtonTalksToTheHostsAndItsLampAnswersThem)
 {
     // Custom 90 3C F1 on F1 (group 5, control 0) of ABCD's first layer.
     using platform::Plist;
-    const std::string action = tests::TestEnvironment::root() + "/midi.plist";
-    ASSERT_TRUE(platform::plist::writeFileAtomic(
-        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x104)}, {"QNLMMode", Plist::integer(2)},
-                                           {"QNLMMsg", Plist::data({0x90, 0x3C, 0xF1})}}))));
     std::string socket;
-    auto desk = startDesk("org.example.abcd", socket);
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
-    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
+    std::unique_ptr<ChildProcess> desk;
+    ASSERT_NO_FATAL_FAILURE(startWithF1Action(
+        tests::dictionaryOf({{"QNLActnType", Plist::integer(0x104)}, {"QNLMMode", Plist::integer(2)},
+                             {"QNLMMsg", Plist::data({0x90, 0x3C, 0xF1})}}),
+        socket, desk));
     ASSERT_TRUE(deviceBecomes("online"));
-    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
-        << "ABCD is selected once its activation shows F1's lamp";
 
     ChildProcess monitor({bin("vyr7k-midi"), "monitor", kPublicEntity});
     ASSERT_TRUE(monitor.waitForPrefix("# monitoring", kPatience));
@@ -621,17 +627,12 @@ TEST_F(DriverPluginTest, ADeveloperModeButtonReportsItsTouchesToTheKeysetsClient
 {
     // Special mode 1 on F1 (group 5, control 0) of ABCD's first layer.
     using platform::Plist;
-    const std::string action = tests::TestEnvironment::root() + "/developer.plist";
-    ASSERT_TRUE(platform::plist::writeFileAtomic(
-        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x105)}, {"QNLSpMode", Plist::integer(1)}}))));
     ChildProcess client({bin("vyr7k-port"), "listen", "QNL_MessagePort_ABCD"});
     std::string socket;
-    auto desk = startDesk("org.example.abcd", socket);
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
-    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
-    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
-        << "ABCD is selected once its activation shows F1's lamp";
+    std::unique_ptr<ChildProcess> desk;
+    ASSERT_NO_FATAL_FAILURE(startWithF1Action(
+        tests::dictionaryOf({{"QNLActnType", Plist::integer(0x105)}, {"QNLSpMode", Plist::integer(1)}}), socket,
+        desk));
     ASSERT_TRUE(sendToDriver("MPCn", "44434241", 0)) << "the client registers under ABCD";
 
     ASSERT_TRUE(simulator->writeInput("BF 12 00\nBF 13 00\n"));
@@ -645,21 +646,15 @@ TEST_F(DriverPluginTest, AMouseButtonClicksInTheAssistantsWindowAndLetsGoAtAKeys
     // Control, on F1 (group 5, control 0) of ABCD's first layer; the
     // assistant reports the window at (100, 200), 800 by 600.
     using platform::Plist;
-    const std::string action = tests::TestEnvironment::root() + "/click.plist";
-    ASSERT_TRUE(platform::plist::writeFileAtomic(
-        action, Plist(tests::dictionaryOf({{"QNLActnType", Plist::integer(0x103)}, {"QNLMOp", Plist::integer(1)},
-                                           {"QNLLocType", Plist::integer(1)}, {"QNLLoc", Plist::string("{10, 20}")},
-                                           {"QNLMods", Plist::integer(0x160000)},
-                                           {"QNLWName", Plist::string("Viewer")}}))));
     ChildProcess assistant(
         {bin("vyr7k-port"), "listen", "VYR7kBackground", "--answer", "QWiP", "64000000C80000002003000058020000"});
     std::string socket;
-    auto desk = startDesk("org.example.abcd", socket);
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    ASSERT_NO_FATAL_FAILURE(writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, {{"1", "0", "5", "0", action}}));
-    ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
-    ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
-        << "ABCD is selected once its activation shows F1's lamp";
+    std::unique_ptr<ChildProcess> desk;
+    ASSERT_NO_FATAL_FAILURE(startWithF1Action(
+        tests::dictionaryOf({{"QNLActnType", Plist::integer(0x103)}, {"QNLMOp", Plist::integer(1)},
+                             {"QNLLocType", Plist::integer(1)}, {"QNLLoc", Plist::string("{10, 20}")},
+                             {"QNLMods", Plist::integer(0x160000)}, {"QNLWName", Plist::string("Viewer")}}),
+        socket, desk));
 
     const std::vector<std::string> press {"key-down 55 flags 0x100000 private", "key-down 56 flags 0x20000 private",
                                           "key-down 59 flags 0x40000 private", "mouse-moved 110 220 flags 0x0",
