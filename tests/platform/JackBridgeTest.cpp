@@ -125,8 +125,13 @@ TEST_F(JackBridgeTest, PortsFollowTheSetupKeepTheirNamesAndNeverShowAPrivateEnti
     driver = new EchoBoxDriver;
     ASSERT_EQ(server.startDriver(driver), kMidiNoError);
     ASSERT_TRUE(portsBecome(host, kBoxPorts));
-    ASSERT_TRUE(host.send(Bytes { 0x90, 0x3C, 0x7F }));
-    EXPECT_TRUE(waitFor([&] { return driver->sent.size() == 1; })) << "the host's connection still holds";
+    // The new driver's endpoint comes online in its own time, and nothing
+    // passes while it is offline: the host sends until one note arrives.
+    EXPECT_TRUE(waitFor([&] {
+        if (driver->sent.empty())
+            (void)host.send(Bytes { 0x90, 0x3C, 0x7F });
+        return !driver->sent.empty();
+    })) << "the host's connection still holds";
 }
 
 TEST_F(JackBridgeTest, MessagesPassBothWaysWholeInOrderWithTheirTimeAndNotWhileOffline)
