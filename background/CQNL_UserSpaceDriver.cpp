@@ -29,10 +29,10 @@ namespace {
 constexpr std::size_t kLanguageBufferSize = 32;
 constexpr const char* kLanguageKey = "QNLLanguage";
 
-template <class Spec>
-std::vector<std::uint8_t> serialized(Spec spec)
+template <class Record>
+std::vector<std::uint8_t> serialized(Record record)
 {
-    auto bytes = spec.Serialize();
+    auto bytes = record.Serialize();
     return { bytes.begin(), bytes.end() };
 }
 

@@ -171,7 +171,7 @@ struct JackBridge::Impl {
     enum class Failure { None, NoServer, NameTaken, Other };
 
     struct Port {
-        JackPortSpec spec;
+        JackPortPlan plan;
         jack_port_t* port = nullptr;
         std::uint16_t generation = 0;
         JackMidiStream stream;
@@ -292,13 +292,13 @@ struct JackBridge::Impl {
         syncTimer.reset();
         if (!rt.client)
             return;
-        const std::vector<JackPortSpec> wanted = jackPortsForSetup(server.setup());
+        const std::vector<JackPortPlan> wanted = jackPortsForSetup(server.setup());
         for (std::size_t i = 0; i < kMaxPorts; ++i)
-            if (ports[i] && std::find(wanted.begin(), wanted.end(), ports[i]->spec) == wanted.end())
+            if (ports[i] && std::find(wanted.begin(), wanted.end(), ports[i]->plan) == wanted.end())
                 removePort(i);
-        for (const JackPortSpec& spec : wanted)
-            if (std::none_of(ports.begin(), ports.end(), [&](const auto& p) { return p && p->spec == spec; }))
-                addPort(spec);
+        for (const JackPortPlan& plan : wanted)
+            if (std::none_of(ports.begin(), ports.end(), [&](const auto& p) { return p && p->plan == plan; }))
+                addPort(plan);
     }
 
     void removePort(std::size_t i)
@@ -318,28 +318,28 @@ struct JackBridge::Impl {
         return std::nullopt;
     }
 
-    void addPort(const JackPortSpec& spec)
+    void addPort(const JackPortPlan& plan)
     {
         const std::optional<std::size_t> i = freeSlot();
-        jack_port_t* handle = i ? jack_port_register(rt.client, spec.name.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                                     spec.isInput ? JackPortIsInput : JackPortIsOutput, 0)
+        jack_port_t* handle = i ? jack_port_register(rt.client, plan.name.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                                     plan.isInput ? JackPortIsInput : JackPortIsOutput, 0)
                                 : nullptr;
         if (!handle) {
-            log::error("JACK: cannot register the port \"%s\"", spec.name.c_str());
+            log::error("JACK: cannot register the port \"%s\"", plan.name.c_str());
             return;
         }
         Slot& slot = rt.slots[*i];
         auto port = std::make_unique<Port>();
-        port->spec = spec;
+        port->plan = plan;
         port->port = handle;
         port->generation = std::uint16_t(slot.generation.load(std::memory_order_relaxed) + 1);
-        if (!spec.isInput) {
+        if (!plan.isInput) {
             const std::size_t index = *i;
-            port->tap = server.connectSource(spec.endpoint,
+            port->tap = server.connectSource(plan.endpoint,
                                              [this, index](MidiEndpointRef, const MidiPacketList& list) { queueToHosts(index, list); });
         }
         slot.generation.store(port->generation, std::memory_order_relaxed);
-        slot.isInput.store(spec.isInput, std::memory_order_relaxed);
+        slot.isInput.store(plan.isInput, std::memory_order_relaxed);
         ports[*i] = std::move(port);
         slot.port.store(handle, std::memory_order_release);
     }
@@ -350,7 +350,7 @@ struct JackBridge::Impl {
     void queueToHosts(std::size_t index, const MidiPacketList& list)
     {
         Port* port = ports[index].get();
-        if (!port || isOffline(port->spec.endpoint))
+        if (!port || isOffline(port->plan.endpoint))
             return;
         const std::uint64_t jackNow = jack_get_time();
         const std::uint64_t hostNow = hostTimeNs();
@@ -389,11 +389,11 @@ struct JackBridge::Impl {
             rt.fromHosts.copyFront(0, eventBytes);
             rt.fromHosts.pop();
             Port* port = header->port < kMaxPorts ? ports[header->port].get() : nullptr;
-            if (!port || port->generation != header->generation || !port->spec.isInput || isOffline(port->spec.endpoint))
+            if (!port || port->generation != header->generation || !port->plan.isInput || isOffline(port->plan.endpoint))
                 continue;
             MidiPacketList list = port->stream.packetListFromEvent(eventBytes, hostTimeFromJackTime(header->timeUs, jackNow, hostNow));
             if (!list.empty())
-                (void)server.sendToDestination(port->spec.endpoint, list);
+                (void)server.sendToDestination(port->plan.endpoint, list);
         }
     }
 

@@ -21,9 +21,9 @@ std::string unusedName(const std::string& name, std::set<std::string>& taken)
 
 } // namespace
 
-std::vector<JackPortSpec> jackPortsForSetup(const MidiSetup& setup)
+std::vector<JackPortPlan> jackPortsForSetup(const MidiSetup& setup)
 {
-    std::vector<JackPortSpec> out;
+    std::vector<JackPortPlan> out;
     std::set<std::string> taken;
     for (const MidiDeviceInfo& device : setup.devices) {
         const std::string deviceName = propertyString(device.properties, kMidiPropertyName);

@@ -18,14 +18,14 @@
 
 namespace platform::midi {
 
-struct JackPortSpec {
+struct JackPortPlan {
     MidiEndpointRef endpoint = 0;
     bool isInput = false; // a JACK input port, for a destination; else an output port for a source
     std::string name;     // the port's short name, without the client's "VYR7k:"
 
-    bool operator==(const JackPortSpec&) const = default;
+    bool operator==(const JackPortPlan&) const = default;
 };
 
-std::vector<JackPortSpec> jackPortsForSetup(const MidiSetup& setup);
+std::vector<JackPortPlan> jackPortsForSetup(const MidiSetup& setup);
 
 } // namespace platform::midi

@@ -40,7 +40,7 @@ TEST(JackPortNames, PublicEndpointsGetPortsNamedAfterDeviceAndEntity)
     halfPrivate.sources[0].properties = named("Half", 1); // the endpoint's own flag
     setup.devices.push_back({ 4, named("Dev"), { halfPrivate } });
 
-    const std::vector<JackPortSpec> expected = {
+    const std::vector<JackPortPlan> expected = {
         { 21, false, "VYR7k Ethernet VYR7k out" },
         { 22, true, "VYR7k Ethernet VYR7k in" },
         { 31, false, "Box Pair out" },
