@@ -94,7 +94,11 @@ QNL_Messenger::QNL_Messenger(QNL_IOProcessor* processor, std::string_view localN
     // usual but hears nothing.
     if (port)
         localPort_ = std::move(*port);
-    (void)Reach(assistant_);
+    // The assistant may not run yet. This first try is not a send's, so it
+    // does not hold back the first send's own try: a message that comes just
+    // after the assistant started still reaches it.
+    if (auto assistant = platform::RemoteMessagePort::open(assistant_.name))
+        assistant_.port = std::move(*assistant);
 }
 
 QNL_Messenger::~QNL_Messenger()

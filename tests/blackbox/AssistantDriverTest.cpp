@@ -144,3 +144,23 @@ TEST_F(AssistantWithDriver, ClientLampsReachTheSurfaceAndAPortChangeMovesTheServ
         return simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 12 3B"); }, 0.5).has_value();
     }, kPatience)) << "the moved server keeps the tool's bundle identifier";
 }
+
+TEST_F(AssistantWithDriver, AnAssistantThatStartsAfterTheDriverGetsTheFirstPortChange)
+{
+    std::string socket;
+    auto desk = startDesk(socket);
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    writeModelWithLocalPorts(port, tests::freeLoopbackPort(), tests::freeLoopbackPort());
+    ASSERT_NO_FATAL_FAILURE(startServer({ "VYR7K_DESKTOP=fake:" + socket }));
+    ChildProcess assistantPort({ bin("vyr7k-port"), "listen", "VYR7kBackground" });
+    ASSERT_TRUE(tests::waitUntil([] { return platform::RemoteMessagePort::open("VYR7kBackground").ok(); }, kPatience));
+
+    const std::string message = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                "<key>QNLKeysetIndex</key><integer>2</integer><key>QNLPropVal</key><integer>4444</integer>"
+                                "</dict></plist>";
+    ChildProcess send({ bin("vyr7k-port"), "send", "QNL_VYR7k", "ApEP",
+                        tools::toHex(std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())),
+                        "--reply-timeout", "0" });
+    EXPECT_EQ(send.waitForExit(kPatience), 0);
+    EXPECT_TRUE(assistantPort.waitForPrefix("QStP 8 ", kPatience)) << "the one port change reaches the assistant";
+}
