@@ -18,7 +18,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ipc/MessagePort.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <array>
@@ -64,13 +63,6 @@ std::optional<std::vector<std::uint8_t>> answerForElement(std::span<const std::u
     if (!found)
         return std::nullopt;
     return reply(*found);
-}
-
-std::string readNewEditorBundleID()
-{
-    auto value = platform::Preferences::copyValue(QNL_VideoEditorBundleIDKey, QNL_EditorPreferencesDomain);
-    const std::string* text = value ? value->asString() : nullptr;
-    return text ? *text : std::string();
 }
 
 } // namespace
@@ -124,7 +116,7 @@ CQNL_UserSpaceDriver::CQNL_UserSpaceDriver(const AssistantPlatform& services)
     observers_ = std::make_unique<NewEditorObservers>(
         *elements_, services.accessibility,
         [this](std::uint32_t id, std::span<const std::uint8_t> bytes) { return SendMessage(id, bytes); });
-    newEditorBundleID_ = readNewEditorBundleID();
+    newEditorBundleID_ = QNL_ReadVideoEditorBundleID();
     platform::CurrentInstance<CQNL_UserSpaceDriver>::set(this);
     if (!ownPort_)
         return; // the reduced service: another assistant holds the port

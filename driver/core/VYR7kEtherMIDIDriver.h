@@ -9,6 +9,7 @@
 
 #include "driver/core/QNL_EtherMidiDriverBase.h"
 #include "driver/plugin/PlugInIdentifiers.h"
+#include "ipc/EditorPreferences.h"
 
 class VYR7kEtherMIDIDriver final : public QNL_EtherMidiDriverBase {
 public:
@@ -16,7 +17,7 @@ public:
     // devices, and the bundle identifier, as the bundle's Info.plist
     // registers them (both generated from the build's one definition).
     static constexpr const char* kFactoryID = vyr7k_plugin::kFactoryID;
-    static constexpr const char* kPreferencesDomain = "com.quarnell.vyr7100-ethernet";
+    static constexpr const char* kPreferencesDomain = QNL_EditorPreferencesDomain.data();
     static constexpr const char* kBundleID = vyr7k_plugin::kBundleID;
 
     VYR7kEtherMIDIDriver();
