@@ -16,8 +16,8 @@ using assistant_fixtures::window;
 
 Bytes windowRequest(const std::string& name, bool partial)
 {
-    SWindowRequestSpec spec(name, partial);
-    auto bytes = spec.Serialize();
+    SWindowRequestSpec request(name, partial);
+    auto bytes = request.Serialize();
     return { bytes.begin(), bytes.end() };
 }
 
@@ -41,8 +41,8 @@ Bytes shuttleTargets()
         target("Viewer:", "Viewer:", false),
         target("Log", "Log", false),
     };
-    STargetWindowRequestSpec spec(targets);
-    auto bytes = spec.Serialize();
+    STargetWindowRequestSpec request(targets);
+    auto bytes = request.Serialize();
     return { bytes.begin(), bytes.end() };
 }
 
