@@ -59,6 +59,23 @@ std::optional<std::string> objectFileOf(const void* address)
     return canonical("/proc/self/exe");
 }
 
+// Calls `visit` with each enclosing X.plugin or X.app folder of `file` that
+// is a bundle, nearest first, until it returns a bundle.
+template<typename Visit>
+Bundle* walkUp(const std::string& file, Visit visit)
+{
+    std::string folder = file;
+    for (std::size_t slash; (slash = folder.rfind('/')) != std::string::npos && slash > 0;) {
+        folder.resize(slash);
+        const std::string_view name = std::string_view(folder).substr(folder.rfind('/') + 1);
+        if (!isBundleName(name) || !isFile(folder + "/Contents/Info.plist"))
+            continue;
+        if (Bundle* found = visit(folder))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Bundle* Bundle::open(const std::string& path)
@@ -91,15 +108,23 @@ Bundle* Bundle::containingAddress(const void* address)
     const auto file = objectFileOf(address);
     if (!file)
         return nullptr;
-    // The nearest enclosing X.plugin or X.app folder that is a bundle.
-    std::string folder = *file;
-    for (std::size_t slash; (slash = folder.rfind('/')) != std::string::npos && slash > 0;) {
-        folder.resize(slash);
-        const std::string_view name = std::string_view(folder).substr(folder.rfind('/') + 1);
-        if (isBundleName(name) && isFile(folder + "/Contents/Info.plist"))
-            return open(folder);
-    }
-    return nullptr;
+    return walkUp(*file, [](const std::string& folder) { return open(folder); });
+}
+
+Bundle* Bundle::enclosingFile(const std::string& file, std::string_view identifier)
+{
+    const auto resolved = canonical(file);
+    if (!resolved)
+        return nullptr;
+    return walkUp(*resolved, [identifier](const std::string& folder) -> Bundle* {
+        Bundle* bundle = open(folder);
+        return bundle && bundle->identifier() == identifier ? bundle : nullptr;
+    });
+}
+
+Bundle* Bundle::ofRunningProgram(std::string_view identifier)
+{
+    return enclosingFile("/proc/self/exe", identifier);
 }
 
 std::string Bundle::identifier() const

@@ -26,6 +26,13 @@ public:
     // The bundle whose tree holds the shared object or program containing
     // `address` (found with dladdr); opened and registered on first use.
     static Bundle* containingAddress(const void* address);
+    // The nearest bundle named `identifier` among the X.plugin and X.app
+    // folders that enclose `file` (a program or shared object, symbolic links
+    // resolved first); opened and registered on first use.
+    static Bundle* enclosingFile(const std::string& file, std::string_view identifier);
+    // enclosingFile() of the running program (/proc/self/exe): how a bundled
+    // program finds its own bundle, also when started through a link.
+    static Bundle* ofRunningProgram(std::string_view identifier);
 
     const std::string& path() const { return path_; }
     std::string identifier() const; // CFBundleIdentifier

@@ -83,6 +83,43 @@ TEST(Bundle, ContainingAddressFindsTheBundleOfASharedObject)
     dlclose(handle);
 }
 
+TEST(Bundle, EnclosingFileFindsTheNearestBundleOfTheIdentifier)
+{
+    // An editor bundle with a helper bundle inside, and a link to the
+    // helper's program from outside both.
+    const std::string outer = makeBundle("Editor.app", "com.example.editor", "editor");
+    const std::string inner = outer + "/Contents/Helpers/Helper.app";
+    fs::create_directories(fs::path(inner).parent_path());
+    fs::rename(makeBundle("Helper.app", "com.example.helper", "helper"), inner);
+    const std::string program = inner + "/Contents/Linux/helper";
+    std::ofstream(program) << "program";
+    const std::string link = tests::TestEnvironment::root() + "/helper-link";
+    fs::create_symlink(program, link);
+
+    struct Case {
+        std::string file;
+        const char* identifier;
+        bool found;
+    };
+    const Case cases[] = {
+        { program, "com.example.helper", true },
+        { program, "com.example.editor", true },  // further up
+        { link, "com.example.helper", true },     // through the link
+        { program, "com.example.other", false },
+        { tests::TestEnvironment::root() + "/absent", "com.example.helper", false },
+    };
+    for (const Case& c : cases) {
+        Bundle* bundle = Bundle::enclosingFile(c.file, c.identifier);
+        if (!c.found) {
+            EXPECT_EQ(bundle, nullptr) << c.file << " " << c.identifier;
+            continue;
+        }
+        ASSERT_NE(bundle, nullptr) << c.file << " " << c.identifier;
+        EXPECT_EQ(bundle->identifier(), c.identifier);
+    }
+    EXPECT_EQ(Bundle::ofRunningProgram("com.example.helper"), nullptr) << "the test program lies in no bundle";
+}
+
 // Sets the locale variables for one test and restores them after.
 class LocaleVariables {
 public:
