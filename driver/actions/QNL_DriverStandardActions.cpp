@@ -1,6 +1,7 @@
 #include "driver/actions/QNL_DriverStandardActions.h"
 
 #include "driver/actions/QNL_DriverAction.h"
+#include "driver/actions/QNL_DriverButtonBuiltInProceduralAction.h"
 #include "driver/actions/QNL_DriverKeySequenceAction.h"
 #include "driver/actions/QNL_DriverMIDIAction.h"
 #include "driver/actions/QNL_DriverMouseAction.h"
@@ -190,6 +191,8 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<QNL_DriverShuttleSpecialAction>(dictionary, control);
     case C::JogSpecial:
         return std::make_unique<QNL_DriverJogSpecialAction>(dictionary, control);
+    case C::VYR7kButtonBuiltInProcedural:
+        return std::make_unique<VYR7k_DriverButtonBuiltInProceduralAction>(dictionary, control);
     default:
         return nullptr;
     }

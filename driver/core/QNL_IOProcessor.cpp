@@ -1,6 +1,7 @@
 #include "driver/core/QNL_IOProcessor.h"
 
 #include "driver/actions/QNL_DriverAction.h"
+#include "driver/actions/QNL_DriverBuiltInProceduralAction.h"
 #include "driver/actions/QNL_DriverStandardActions.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
 #include "driver/actions/QNL_EventPoster.h"
@@ -464,8 +465,14 @@ void QNL_IOProcessor::UpdateDisplayAction(const platform::PlistDictionary& actio
     QNL_DriverStandardActions* factory = QNL_DriverStandardActions::ActionCreator();
     std::unique_ptr<QNL_DriverAction> made = factory ? factory->CreateActionFromArchive(action, target) : nullptr;
     // A display keeps its action when the dictionary names a control's action.
-    if (!made || (made->ActionType() & kDisplayFunctionMask) == kDisplayFunctionCode)
+    if (!made) {
+        target->SetAction(nullptr);
+    } else if ((made->ActionType() & kDisplayFunctionMask) == kDisplayFunctionCode) {
         target->SetAction(std::move(made));
+        // The new function may want other observations of the newer video
+        // editor: its support is asked for again at the next activation.
+        QNL_DriverBuiltInProceduralAction::ClassDeactivate();
+    }
 }
 
 void QNL_IOProcessor::UpdateControlLatch(bool latched, std::uint32_t keyset, std::uint32_t layer, std::uint32_t group,

@@ -152,15 +152,15 @@ public:
     QNL_RequestResult RequestPositionAndSizeForTargetWindow(std::span<const QNL_Driver_TargetWindowInfo> windows,
                                                             std::uint32_t& index, platform::Point& point,
                                                             platform::Size& size);
-    QNL_RequestResult RequestValueOfElementWithID(std::uint32_t element, std::uint32_t& value);
-    QNL_RequestResult RequestPositionOfElementWithID(std::uint32_t element, platform::Point& point);
-    QNL_RequestResult RequestParentPositionOfElementWithID(std::uint32_t element, platform::Point& point);
+    virtual QNL_RequestResult RequestValueOfElementWithID(std::uint32_t element, std::uint32_t& value);
+    virtual QNL_RequestResult RequestPositionOfElementWithID(std::uint32_t element, platform::Point& point);
+    virtual QNL_RequestResult RequestParentPositionOfElementWithID(std::uint32_t element, platform::Point& point);
     // The send status (0, -2 without the assistant, or the port's status).
-    std::int32_t RequestPressAXButtonWithID(std::uint32_t element);
-    std::int32_t RequestActivateNewEditor(bool resetCache, bool observeTimecode, bool observeClip);
+    virtual std::int32_t RequestPressAXButtonWithID(std::uint32_t element);
+    virtual std::int32_t RequestActivateNewEditor(bool resetCache, bool observeTimecode, bool observeClip);
     void RequestResetNewEditorPaths();
-    void RequestStopObserving();
-    void BuildPathToElementWithID(std::uint32_t element);
+    virtual void RequestStopObserving();
+    virtual void BuildPathToElementWithID(std::uint32_t element);
     void RequestObserveNewEditorClipSelection();
     void RequestObserveNewEditorTimelineTimecode();
 

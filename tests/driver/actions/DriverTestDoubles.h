@@ -13,6 +13,7 @@
 #include "driver/model/QNL_DriverLayer.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,44 @@ public:
         assistantRequests.push_back("QWiP " + name + " " + (partial ? "1" : "0"));
         return answer(point, size);
     }
+    // The assistant's answers about accessibility elements, by element
+    // number; an element without an entry fails. The one-way messages
+    // ('QBtP', 'QAcF', 'QStO', 'QPth') answer oneWayStatus.
+    std::map<std::uint32_t, std::uint32_t> elementValues;
+    std::map<std::uint32_t, platform::Point> elementPositions;
+    std::map<std::uint32_t, platform::Point> parentPositions;
+    std::int32_t oneWayStatus = 0;
+    // Also asked, into assistantRequests: "QElV <element>", "QElP
+    // <element>", "QEPp <element>", "QBtP <element>", "QAcF <reset>
+    // <timecode> <clip>", "QStO", "QPth <element>".
+    QNL_RequestResult RequestValueOfElementWithID(std::uint32_t element, std::uint32_t& value) override
+    {
+        return lookUp("QElV", element, elementValues, value);
+    }
+    QNL_RequestResult RequestPositionOfElementWithID(std::uint32_t element, platform::Point& point) override
+    {
+        return lookUp("QElP", element, elementPositions, point);
+    }
+    QNL_RequestResult RequestParentPositionOfElementWithID(std::uint32_t element, platform::Point& point) override
+    {
+        return lookUp("QEPp", element, parentPositions, point);
+    }
+    std::int32_t RequestPressAXButtonWithID(std::uint32_t element) override
+    {
+        assistantRequests.push_back("QBtP " + std::to_string(element));
+        return oneWayStatus;
+    }
+    std::int32_t RequestActivateNewEditor(bool reset, bool timecode, bool clip) override
+    {
+        assistantRequests.push_back(std::string("QAcF ") + (reset ? "1" : "0") + (timecode ? " 1" : " 0")
+                                    + (clip ? " 1" : " 0"));
+        return oneWayStatus;
+    }
+    void RequestStopObserving() override { assistantRequests.push_back("QStO"); }
+    void BuildPathToElementWithID(std::uint32_t element) override
+    {
+        assistantRequests.push_back("QPth " + std::to_string(element));
+    }
     void SendHostModeCommand() override {}
     void SendIDRequest() override {}
     void UpdateControlColor(std::uint32_t color, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
@@ -138,6 +177,17 @@ protected:
     }
 
 private:
+    template <class Value>
+    QNL_RequestResult lookUp(const char* id, std::uint32_t element, const std::map<std::uint32_t, Value>& answers,
+                             Value& out)
+    {
+        assistantRequests.push_back(std::string(id) + " " + std::to_string(element));
+        const auto found = answers.find(element);
+        if (found == answers.end())
+            return QNL_RequestResult::Failed;
+        out = found->second;
+        return QNL_RequestResult::Answered;
+    }
     QNL_RequestResult answer(platform::Point& point, platform::Size& size)
     {
         if (assistantScript.empty())
