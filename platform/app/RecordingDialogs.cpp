@@ -76,11 +76,13 @@ void RecordingDialogs::endSheet(const void* sheet, int returnCode)
         completion(returnCode);
 }
 
-int RecordingDialogs::runModal(const void* /*window*/)
+int RecordingDialogs::runModal(const void* window)
 {
     questions_.push_back("modal");
     if (auto code = takeFront(modalAnswers_))
         return *code;
+    if (auto script = takeFront(modalScripts_); script && *script)
+        (*script)(window);
     return std::exchange(stoppedCode_, std::nullopt).value_or(0);
 }
 

@@ -7,6 +7,10 @@
 //   ... the code under test asks ...
 //   dialogs->questions();                     // "alert Delete Keyset? [Delete|Don't Delete]", ...
 //
+// A modal run can be scripted too: duringModal() gives what the user does
+// while the window is up (press its buttons, which end the run with
+// stopModal()).
+//
 // Without a scripted answer an alert answers 0, a panel cancels and a modal
 // run answers the code of the last stopModal(), else 0.
 #pragma once
@@ -24,6 +28,9 @@ public:
     // A path, or none for a cancelled panel.
     void answerPanel(std::optional<std::string> path) { panelAnswers_.push_back(std::move(path)); }
     void answerModal(int code) { modalAnswers_.push_back(code); }
+    // Runs `script` inside the next modal run that has no scripted answer;
+    // the run then answers the code of the script's last stopModal().
+    void duringModal(std::function<void(const void* window)> script) { modalScripts_.push_back(std::move(script)); }
 
     // Each question as one line: "alert MESSAGE [B1|B2]", "open [types]",
     // "save NAME [types]", "sheet begin", "sheet end CODE", "modal", "beep".
@@ -48,6 +55,7 @@ private:
     std::deque<int> alertAnswers_;
     std::deque<std::optional<std::string>> panelAnswers_;
     std::deque<int> modalAnswers_;
+    std::deque<std::function<void(const void*)>> modalScripts_;
     std::vector<std::string> questions_;
     std::vector<AlertRequest> alerts_;
     std::vector<SavePanelRequest> saves_;

@@ -1,5 +1,7 @@
 #include "platform/bundle/Paths.h"
 
+#include "platform/bundle/InstallLayout.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -55,6 +57,26 @@ std::string applicationSupport() { return dataHome() + "/Quarnell"; }
 std::string midiDriversFolder() { return dataHome() + "/vyr7k/midi-drivers"; }
 std::string applicationsFolder() { return dataHome() + "/vyr7k/applications"; }
 std::string autostartFolder() { return configHome() + "/autostart"; }
+std::string launchersFolder() { return dataHome() + "/applications"; }
+
+std::optional<std::string> unusableHomeReason()
+{
+    const std::string folder = home();
+    if (folder.empty() || folder[0] != '/')
+        return "The home folder \"" + folder + "\" is not an absolute path.";
+    if (folder.find_first_not_of('/') == std::string::npos)
+        return std::string("The home folder is the root folder \"/\".");
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return "The home folder \"" + folder + "\" does not exist.";
+    if (st.st_uid != getuid())
+        return "The home folder \"" + folder + "\" belongs to another user.";
+    for (const std::string& destination : installFolders()) {
+        if (destination.empty() || destination[0] != '/')
+            return "The folder \"" + destination + "\" is not an absolute path.";
+    }
+    return std::nullopt;
+}
 
 bool isSafeComponent(std::string_view name)
 {

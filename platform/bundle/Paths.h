@@ -3,6 +3,7 @@
 // folders).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,13 @@ std::string applicationSupport(); // dataHome()/Quarnell
 std::string midiDriversFolder(); // dataHome()/vyr7k/midi-drivers
 std::string applicationsFolder(); // dataHome()/vyr7k/applications
 std::string autostartFolder();   // configHome()/autostart
+std::string launchersFolder();   // dataHome()/applications (the desktop's .desktop launchers)
+
+// Why the home folder cannot take an installation, or none when it can:
+// home() must be absolute, not "/" and owned by the real user, and every
+// folder of the install layout (InstallLayout.h) absolute. The installer and
+// the uninstaller write nothing otherwise.
+std::optional<std::string> unusableHomeReason();
 
 // True when `name` is one plain path component: not empty, not "." or "..",
 // no '/', no NUL.

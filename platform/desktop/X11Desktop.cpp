@@ -64,7 +64,7 @@ bool fromBundle(int pid, Application& app)
 
 std::vector<std::string> applicationFolders()
 {
-    std::vector<std::string> folders { paths::applicationsFolder(), paths::dataHome() + "/applications" };
+    std::vector<std::string> folders { paths::applicationsFolder(), paths::launchersFolder() };
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     std::istringstream in(dirs && *dirs ? dirs : "/usr/local/share:/usr/share");
     for (std::string d; std::getline(in, d, ':');) {

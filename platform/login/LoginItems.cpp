@@ -4,6 +4,8 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/login/DesktopEntry.h"
+#include "platform/process/ProcessList.h"
 
 #include <cerrno>
 #include <climits>
@@ -23,7 +25,7 @@ namespace platform::login {
 
 namespace {
 
-constexpr std::string_view kExecutableKey = "X-VYR7k-Executable=";
+constexpr std::string_view kExecutableKey = "X-VYR7k-Executable";
 
 std::optional<std::string> canonical(const std::string& path)
 {
@@ -71,44 +73,6 @@ Bundle* findBundle(std::string_view identifier)
     return found;
 }
 
-// A value of string type in a desktop entry: a backslash is written as two.
-// (Control characters are refused before a value gets here.)
-std::string entryString(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-// An Exec value: the path as one quoted argument ('"', '`', '$' and '\'
-// take a backslash inside the quotes, '%' is doubled for field codes), then
-// written as a string value, which doubles every backslash again.
-std::string execValue(const std::string& path)
-{
-    std::string quoted = "\"";
-    for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';
-        quoted += c;
-    }
-    return entryString(quoted + "\"");
-}
-
-bool hasControlCharacters(std::string_view text)
-{
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -122,24 +86,10 @@ std::optional<std::string> recordedExecutable(const std::string& file)
 {
     std::istringstream in(readFile(file));
     for (std::string line; std::getline(in, line);) {
-        if (line.starts_with(kExecutableKey))
-            return line.substr(kExecutableKey.size());
+        if (line.starts_with(kExecutableKey) && line.size() > kExecutableKey.size() && line[kExecutableKey.size()] == '=')
+            return line.substr(kExecutableKey.size() + 1);
     }
     return std::nullopt;
-}
-
-std::vector<std::string> commandLineOf(const std::string& procDir)
-{
-    std::string raw = readFile(procDir + "/cmdline");
-    std::vector<std::string> args;
-    for (std::size_t start = 0; start < raw.size();) {
-        std::size_t end = raw.find('\0', start);
-        if (end == std::string::npos)
-            end = raw.size();
-        args.push_back(raw.substr(start, end - start));
-        start = end + 1;
-    }
-    return args;
 }
 
 // Processes of this user running `executable` (as the program itself or as
@@ -147,25 +97,10 @@ std::vector<std::string> commandLineOf(const std::string& procDir)
 std::vector<pid_t> processesRunning(const std::string& executable)
 {
     std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return found;
-    const uid_t me = getuid();
-    while (dirent* e = readdir(proc)) {
-        char* end = nullptr;
-        long pid = std::strtol(e->d_name, &end, 10);
-        if (*end != '\0' || pid <= 0 || pid == getpid())
-            continue;
-        std::string dir = std::string("/proc/") + e->d_name;
-        struct stat st {};
-        if (stat(dir.c_str(), &st) != 0 || st.st_uid != me)
-            continue;
-        auto exe = canonical(dir + "/exe");
-        auto args = commandLineOf(dir);
-        if ((exe && *exe == executable) || (!args.empty() && args[0] == executable))
-            found.push_back(static_cast<pid_t>(pid));
+    for (const process::ProcessInfo& p : process::ownProcesses()) {
+        if (p.executable == executable || p.firstArgument == executable)
+            found.push_back(p.pid);
     }
-    closedir(proc);
     return found;
 }
 
@@ -218,10 +153,11 @@ bool enableBundle(Bundle& bundle)
     const PlistDictionary& info = bundle.infoDictionary();
     const std::string* name = info.string("CFBundleName");
     std::string shownName = name && !hasControlCharacters(*name) ? *name : id;
-    std::string text = "[Desktop Entry]\nType=Application\nName=" + entryString(shownName) + "\nExec=" + execValue(*exe)
-        + "\nX-GNOME-Autostart-enabled=true\nX-VYR7k-BundleIdentifier=" + id + "\n" + std::string(kExecutableKey)
-        + *exe + "\n";
-    if (!platform::writeFileAtomic(file, text)) {
+    auto text = desktopEntry(shownName, *exe,
+                             { { "X-GNOME-Autostart-enabled", "true" },
+                               { "X-VYR7k-BundleIdentifier", id },
+                               { std::string(kExecutableKey), *exe } });
+    if (!text || !platform::writeFileAtomic(file, *text)) {
         log::error("login item %s: cannot write %s", id.c_str(), file.c_str());
         return false;
     }
