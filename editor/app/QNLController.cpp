@@ -2,7 +2,7 @@
 
 #include "editor/app/QNLAXUtilities.h"
 #include "editor/app/QNLControllerMenus.h"
-#include "editor/app/QNLInstaller.h"
+#include "editor/app/QNLRecordingInstaller.h"
 #include "editor/app/QNLKeysetCommands.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/QNLPreferenceSheets.h"

@@ -52,7 +52,7 @@ class QNLAXUtilities;
 class QNLAction;
 class QNLControl;
 class QNLControllerMenus;
-class QNLInstaller;
+class QNLInstallerEntry;
 class QNLKeyset;
 class QNLKeysetCommands;
 class QNLPreferenceSheets;
@@ -82,7 +82,7 @@ struct QNLInstallerNames {
 // accessibility, xdg-open, the editor's bundle).
 struct QNLControllerServices {
     std::function<std::unique_ptr<QNLWindow>(const std::string& nibName)> windowFactory;
-    std::function<std::unique_ptr<QNLInstaller>(QNLWindow* parentWindow)> installerFactory;
+    std::function<std::unique_ptr<QNLInstallerEntry>(QNLWindow* parentWindow)> installerFactory;
     std::function<std::unique_ptr<platform::ax::Accessibility>()> accessibilityFactory;
     // Opens a file with the desktop's default application.
     std::function<void(const std::string& path)> openDocument;
@@ -196,7 +196,7 @@ public:
     QNLWindow* inspectorWindow() const { return inspector_.get(); }
     QNLWindow* summaryWindow() const { return summary_.get(); }
     QNLWindow* aboutBoxWindow() const { return aboutBox_.get(); }
-    QNLInstaller* installer() const { return installer_.get(); }
+    QNLInstallerEntry* installer() const { return installer_.get(); }
     QNLTextField& keysetNameField() { return keysetNameField_; }
     QNLImageView& keysetIcon() { return keysetIcon_; }
     QNLButton& lockButton() { return lockButton_; }
@@ -278,7 +278,7 @@ private:
     std::unique_ptr<QNLWindow> inspector_;
     std::unique_ptr<QNLWindow> summary_;
     std::unique_ptr<QNLWindow> aboutBox_;
-    std::unique_ptr<QNLInstaller> installer_;
+    std::unique_ptr<QNLInstallerEntry> installer_;
     std::unique_ptr<QNLAXUtilities> axUtilities_;
     std::unique_ptr<platform::Timer> pollTimer_;
     QNLTextField keysetNameField_;

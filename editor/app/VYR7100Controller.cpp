@@ -7,12 +7,9 @@
 #include "editor/model/QNLModelData.h"
 #include "editor/model/QNL_Constant_Server.h"
 
-namespace editor {
+#include "platform/bundle/InstallLayout.h"
 
-namespace {
-// The background assistant's bundle identifier, as the installer registers it.
-constexpr const char* kBackgroundAppID = "com.quarnell.VYR7kBackground";
-} // namespace
+namespace editor {
 
 VYR7100Controller::VYR7100Controller(QNLControllerServices services) : QNLController(std::move(services))
 {
@@ -69,11 +66,13 @@ std::unique_ptr<QNLWindow> VYR7100Controller::makeAboutBoxController() { return 
 
 void VYR7100Controller::controllerNames(QNLInstallerNames& names)
 {
+    using platform::InstallItem;
+    using platform::layoutItem;
     names.controllerName = "vyr7kEthernet";
-    names.driverName = "VYR7kEtherMidiDriver.plugin";
-    names.backgroundAppName = "VYR7kBackground.app";
-    names.backgroundAppID = kBackgroundAppID;
-    names.uninstallerName = "VYR-7100 Ethernet uninstaller.app";
+    names.driverName = std::string(layoutItem(InstallItem::Driver).name);
+    names.backgroundAppName = std::string(layoutItem(InstallItem::Assistant).name);
+    names.backgroundAppID = std::string(layoutItem(InstallItem::Assistant).loginItem);
+    names.uninstallerName = std::string(layoutItem(InstallItem::Uninstaller).name);
 }
 
 std::string VYR7100Controller::inspectorNibName() { return "VYR7kExpandersInspector"; }

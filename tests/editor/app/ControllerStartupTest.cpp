@@ -3,7 +3,7 @@
 // port.
 #include "tests/editor/app/ControllerTestSupport.h"
 
-#include "editor/app/QNLInstaller.h"
+#include "editor/app/QNLRecordingInstaller.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/plist/PlistIO.h"
