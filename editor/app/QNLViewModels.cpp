@@ -127,6 +127,14 @@ void QNLMatrix::setStateOfCellWithTag(std::int32_t tag, bool on)
     }
 }
 
+void QNLMatrix::setEnabledOfCellWithTag(std::int32_t tag, bool enabled)
+{
+    if (QNLCell* cell = cellWithTag(tag)) {
+        cell->enabled = enabled;
+        notify();
+    }
+}
+
 void QNLMatrix::selectCellWithTag(std::int32_t tag)
 {
     if (!cellWithTag(tag))

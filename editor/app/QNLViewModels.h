@@ -126,6 +126,7 @@ public:
     QNLCell* cellWithTag(std::int32_t tag);
     void setTitleOfCellWithTag(std::int32_t tag, std::string title);
     void setStateOfCellWithTag(std::int32_t tag, bool on);
+    void setEnabledOfCellWithTag(std::int32_t tag, bool enabled);
     // Selects the cell of `tag` (nothing for a missing tag).
     void selectCellWithTag(std::int32_t tag);
     std::optional<std::int32_t> selectedTag() const { return selected_; }
