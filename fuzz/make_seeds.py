@@ -431,6 +431,27 @@ def tcp_socket_table_seeds():
           + "   2: 0100007F 0100007F:1F90\n\n   3: 0100007F:C350 0100007F:1F90 01 0 0 0 99999999999\n").encode())
 
 
+# Emulation ---------------------------------------------------------------
+
+def emulation_seeds():
+    def messages(*ms):
+        return b"".join(bytes([len(m)]) + bytes(m) for m in ms)
+    hs = [0xF0, 0x00, 0x00, 0x66]
+    # choice (mode A even, mode B odd), room / 4, then messages
+    write("emulation-host", "handshake-a", bytes([0, 64]) + messages(
+        hs + [0x14, 0x00, 0xF7], hs + [0x14, 0x02] + [1] * 11 + [0xF7], hs + [0x14, 0x0F, 0xF7], hs + [0x14, 0x13, 0xF7]))
+    write("emulation-host", "handshake-b-short", bytes([1, 64]) + messages(
+        hs + [0x10, 0x00], hs + [0x10], [0xF0], hs + [0x10, 0x13, 0x80, 0xFF]))
+    write("emulation-host", "buttons", bytes([0, 2]) + messages(
+        [0x90, 0x5B, 0x7F], [0x90, 0x5B, 0x00], [0x90, 0x35, 0x7F], [0x90, 0x70], [0x90, 0x12, 0xFF, 0x01]))
+    write("emulation-host", "no-room", bytes([1, 0]) + messages([0x90, 0x5B, 0x7F], [0xE2, 0x7F, 0x3F], [0xB0, 0x41, 0x35]))
+    write("emulation-host", "lcd-and-timecode", bytes([0, 255]) + messages(
+        hs + [0x14, 0x12, 0x05] + list(b"ABCDEFG") + [0xF7], hs + [0x14, 0x12, 0x38] + list(b"ABC"),
+        hs + [0x14, 0x10, 0x71, 0x05, 0x35, 0xF7], [0xB0, 0x41, 0x35], [0xB0, 0x49], [0xB0, 0x4A, 0x01]))
+    write("sysex-joiner", "pieces", bytes([3, 0xF0, 0x00, 0x00, 4, 0x66, 0x14, 0x00, 2, 0x01, 0xF7]))
+    write("sysex-joiner", "cut-short", bytes([3, 0xF0, 0x01, 0xF8, 3, 0x90, 0x3C, 0x7F, 2, 0xF7, 0xF0]))
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -448,6 +469,7 @@ def main():
     desktop_entry_seeds()
     message_filter_seeds()
     tcp_socket_table_seeds()
+    emulation_seeds()
 
 
 if __name__ == "__main__":

@@ -36,19 +36,8 @@ bool isOneWholeMessage(std::span<const std::uint8_t> bytes)
 // The lamp message of the control for the value; its length, 0 without.
 std::uint32_t lampMessage(const QNL_DriverControl* control, int value, std::span<std::uint8_t> out)
 {
-    QNL_Driver_Constants* constants = QNL_Driver_Constants::DriverConstants();
-    if (!control || !constants)
-        return 0;
-    std::uint8_t bytes[QNL_DriverMIDIAction::kRecordRoom] = {};
-    std::uint32_t length = 0;
-    if (!constants->ControlAndGroupToOutgoingMIDIMessage(control->GroupIndex(), control->ControlIndex(), value, bytes,
-                                                         &length, true)
-        || length == 0 || length > sizeof bytes)
-        return 0;
-    if (out.size() < length)
-        return 0;
-    std::memcpy(out.data(), bytes, length);
-    return length;
+    return control ? QNL_Driver_Constants::FeedbackMessage(control->GroupIndex(), control->ControlIndex(), value, out)
+                   : 0;
 }
 
 } // namespace

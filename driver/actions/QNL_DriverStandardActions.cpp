@@ -2,6 +2,7 @@
 
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_DriverButtonBuiltInProceduralAction.h"
+#include "driver/actions/QNL_DriverEmulationAction.h"
 #include "driver/actions/QNL_DriverKeySequenceAction.h"
 #include "driver/actions/QNL_DriverMIDIAction.h"
 #include "driver/actions/QNL_DriverMouseAction.h"
@@ -193,6 +194,12 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<QNL_DriverJogSpecialAction>(dictionary, control);
     case C::VYR7kButtonBuiltInProcedural:
         return std::make_unique<VYR7k_DriverButtonBuiltInProceduralAction>(dictionary, control);
+    case C::ButtonEmulation:
+        return std::make_unique<QNL_DriverButtonEmulationAction>(dictionary, control);
+    case C::JogEmulation:
+        return std::make_unique<QNL_DriverJogEmulationAction>(dictionary, control);
+    case C::FaderEmulation:
+        return std::make_unique<QNL_DriverFaderEmulationAction>(dictionary, control);
     default:
         return nullptr;
     }

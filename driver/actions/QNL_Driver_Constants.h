@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class QNL_Driver_Constants {
@@ -91,4 +92,10 @@ public:
     // The registered implementation, or null while none exists: the
     // implementation's constructor registers it, the destructor releases it.
     static QNL_Driver_Constants* DriverConstants();
+
+    // ControlAndGroupToOutgoingMIDIMessage (on) of the registered
+    // implementation into out: its length, 0 without an implementation, when
+    // the control has no message, or when it does not fit.
+    static std::uint32_t FeedbackMessage(std::uint32_t group, std::uint32_t control, int value,
+                                         std::span<std::uint8_t> out);
 };

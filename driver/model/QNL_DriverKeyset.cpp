@@ -1,6 +1,7 @@
 #include "driver/model/QNL_DriverKeyset.h"
 
 #include "driver/actions/QNL_DriverSpecialAction.h"
+#include "driver/actions/QNL_Driver_EmulationResponder.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
@@ -43,6 +44,7 @@ QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model, const platform::P
     if (const std::string* targetID = archive.string(keys::keyset::kTargetID))
         targetID_ = platform::fourCharCodeFromString(*targetID);
     emulationMode_ = std::uint32_t(archive.number<std::int32_t>(keys::keyset::kEmulationMode).value_or(0));
+    emulationResponder_ = QNL_Driver_EmulationResponder::ForMode(this, emulationMode_);
     // A flag tests its whole value, whatever width it was written with.
     if (const auto connect = archive.number<std::int64_t>(keys::keyset::kConnectViaEthernet))
         connectViaEthernet_ = *connect != 0;
@@ -54,6 +56,7 @@ QNL_DriverKeyset::~QNL_DriverKeyset()
 {
     for (auto& layer : layers_)
         layer.reset();
+    emulationResponder_.reset();
 }
 
 void QNL_DriverKeyset::SetEthernetPort(int port)
@@ -108,8 +111,19 @@ void QNL_DriverKeyset::Activate()
     UpdateDisplays();
     UpdateControlStates();
     UpdateLayerSelectors();
-    // The emulation handshake comes with the emulation responders.
+    if (emulationResponder_)
+        emulationResponder_->FirstMessageToHost();
     ActivateNewEditorIfNeeded();
+}
+
+void QNL_DriverKeyset::SetEmulatedDisplayScrollAmount(std::uint32_t amount)
+{
+    emulatedScrollAmount_ = amount;
+}
+
+void QNL_DriverKeyset::ToggleEmulationSMPTEBeatMode()
+{
+    smpteBeatMode_ = !smpteBeatMode_;
 }
 
 void QNL_DriverKeyset::UpdateDisplays()

@@ -28,6 +28,7 @@ class QNL_DriverButtonSpecialAction;
 class QNL_DriverControl;
 class QNL_DriverLayer;
 class QNL_DriverModelData;
+class QNL_Driver_EmulationResponder;
 class QNL_Driver_MIDIUnampper;
 
 class QNL_DriverKeyset {
@@ -47,7 +48,18 @@ public:
     // The bundle identifier of the keyset's application; may be empty.
     const std::string& BundleID() const { return bundleID_; }
     std::uint32_t TargetID() const { return targetID_; }
+    // 0 none, 1 mode A, 2 mode B. A keyset of mode A or B built from the
+    // archive owns the handshake responder of its mode, which introduces
+    // the emulated device to the hosts at every activation.
     std::uint32_t EmulationMode() const { return emulationMode_; }
+    QNL_Driver_EmulationResponder* EmulationResponder() const { return emulationResponder_.get(); }
+    // The first character of the emulated LCD that the LCD lines show
+    // (0..32, 0 at construction).
+    std::uint32_t GetEmulatedDisplayScrollAmount() const { return emulatedScrollAmount_; }
+    void SetEmulatedDisplayScrollAmount(std::uint32_t amount);
+    // The emulated surface's SMPTE/beats mode.
+    bool EmulationSMPTEBeatMode() const { return smpteBeatMode_; }
+    void ToggleEmulationSMPTEBeatMode();
     bool ConnectViaEthernet() const { return connectViaEthernet_; }
     // The trackball sensitivity, 8 unless changed; the rate limit of the
     // trackball actions follows it.
@@ -76,7 +88,8 @@ public:
 
     // The keyset starts driving the surface, in this order: HUI mode on for
     // a keyset of the HUI host ('PTul') and off for any other, the selected
-    // layer's displays, then its controls' lamps, the emulation handshake,
+    // layer's displays, then its controls' lamps, the layer selectors, the
+    // emulated device's connection query to the hosts,
     // and the observation of the newer video editor for its keyset.
     virtual void Activate();
     // Every layer stops driving the surface; the observation of the newer
@@ -107,6 +120,8 @@ protected:
     // Declared before the layers so that the layers go first.
     std::unique_ptr<QNL_Driver_MIDIUnampper> unmapper_;
     std::array<std::unique_ptr<QNL_DriverLayer>, kLayerCount> layers_;
+    // Registered with the unmapper, so declared after it.
+    std::unique_ptr<QNL_Driver_EmulationResponder> emulationResponder_;
 
 private:
     QNL_DriverModelData* model_;
@@ -115,6 +130,8 @@ private:
     std::string bundleID_;
     std::uint32_t targetID_ = kNoApplication;
     std::uint32_t emulationMode_ = 0;
+    std::uint32_t emulatedScrollAmount_ = 0;
+    bool smpteBeatMode_ = false;
     bool connectViaEthernet_ = false;
     int ethernetPort_ = 0;
     unsigned selectedLayer_ = 0;

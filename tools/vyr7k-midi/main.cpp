@@ -14,18 +14,28 @@
 //       prints "# monitoring ID" once connected, then every packet that the
 //       source emits as one hex line, flushed; runs until SIGTERM or SIGINT,
 //       or until the server goes away (exit 3)
+//   vyr7k-midi handshake [--device 14|10] [--wait] [--timeout S]
+//       plays the emulated control surface's connection handshake as a host
+//       on "VYR7k Ethernet/VYR7k" (device byte in hex, default 14; deadline
+//       in seconds, default 5): sends the device query (with --wait nothing:
+//       it waits for the connection query that a keyset's activation sends),
+//       answers the connection query, goes offline and asks for the version,
+//       printing one line per step; exit 4 naming the step that did not come
+//       in order before the deadline
 //
 // DEST and SOURCE: an endpoint ID, or "DEVICE/ENTITY" (names; the entity's
 // first endpoint of that kind), or "DEVICE/ENTITY/N".
 // Exit status: 0 success, 1 bad arguments, 2 no server or no such endpoint,
-// 3 the server went away.
+// 3 the server went away, 4 a handshake step failed.
 #include "platform/midi/MidiClient.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/signal/SignalWatch.h"
 #include "tools/support/HexText.h"
+#include "tools/vyr7k-midi/HostHandshake.h"
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -36,10 +46,13 @@ namespace {
 constexpr int kUsageError = 1;
 constexpr int kNotFound = 2;
 constexpr int kServerLost = 3;
+constexpr int kHandshakeFailed = 4;
+constexpr const char* kPublicEntity = "VYR7k Ethernet/VYR7k";
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vyr7k-midi list | send DEST HEX | monitor SOURCE\n");
+    std::fprintf(stderr, "usage: vyr7k-midi list | send DEST HEX | monitor SOURCE"
+                         " | handshake [--device 14|10] [--wait] [--timeout S]\n");
     return kUsageError;
 }
 
@@ -141,6 +154,40 @@ int monitor(MidiClient& client, const std::string& endpointName)
     return result;
 }
 
+// The handshake's options from argv[2...]; empty on a bad argument.
+std::optional<tools::HandshakeOptions> handshakeOptions(int argc, char** argv)
+{
+    tools::HandshakeOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--wait") {
+            options.waitForQuery = true;
+        } else if (arg == "--device" && i + 1 < argc) {
+            auto device = tools::parseHex(argv[++i]);
+            if (!device || device->size() != 1 || (*device)[0] >= 0x80)
+                return std::nullopt;
+            options.device = (*device)[0];
+        } else if (arg == "--timeout" && i + 1 < argc) {
+            auto seconds = tools::parseSeconds(argv[++i]);
+            if (!seconds)
+                return std::nullopt;
+            options.timeout = *seconds;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int handshake(MidiClient& client, const tools::HandshakeOptions& options)
+{
+    const std::string failure = tools::runHostHandshake(client, kPublicEntity, options);
+    if (failure.empty())
+        return 0;
+    std::fprintf(stderr, "vyr7k-midi: handshake failed at %s\n", failure.c_str());
+    return failure.starts_with("setup:") ? kNotFound : kHandshakeFailed;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,6 +195,15 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage();
     std::string command = argv[1];
+    if (command == "handshake") {
+        const auto options = handshakeOptions(argc, argv);
+        if (!options)
+            return usage();
+        auto client = MidiClient::create("vyr7k-midi");
+        if (!client)
+            return fail(kNotFound, client.error());
+        return handshake(**client, *options);
+    }
     if (!(command == "list" && argc == 2) && !(command == "send" && argc == 4) && !(command == "monitor" && argc == 3))
         return usage();
     auto client = MidiClient::create("vyr7k-midi");

@@ -34,7 +34,10 @@ public:
 // A keyset with four empty layers and its own unmapper.
 class FakeKeyset final : public QNL_DriverKeyset {
 public:
-    explicit FakeKeyset(std::string bundleID = {}) : QNL_DriverKeyset(nullptr, "Fake", kNoApplication, std::move(bundleID)) {}
+    explicit FakeKeyset(std::string bundleID = {}, std::uint32_t signature = kNoApplication)
+        : QNL_DriverKeyset(nullptr, "Fake", signature, std::move(bundleID))
+    {
+    }
     QNL_DriverLayer* LayerAt(unsigned i) const override { return i < kLayerCount ? &layers_[i] : nullptr; }
 
     FakeLayer* layer(unsigned i) { return &layers_[i]; }
