@@ -34,6 +34,9 @@ public:
     // The keyset or layer becomes active, or is left.
     virtual void Activate() {}
     virtual void Deactivate() {}
+    // Display actions that list control names: true when the list shows
+    // the control's name, so that a new name redraws the display.
+    virtual bool ListsControlName(std::uint32_t /*group*/, std::uint32_t /*control*/) const { return false; }
 
     QNL_DriverControl* OwningControl() const { return control_; }
     // The value of the last Execute, 0 before any.

@@ -6,7 +6,7 @@
 
 class QNL_DriverControl;
 
-// Entry s of the 101-entry interval table, in seconds. The sensitivity is
+// Entry s of the 4-way control's interval table, in seconds. The sensitivity is
 // truncated to an integer and saturated to 0 to 100; NaN reads 0.
 double QNL_TrackballIntervalForSensitivity(float sensitivity);
 // The interval for the trackball sensitivity of the control's keyset (8

@@ -23,6 +23,7 @@
 #include "driver/model/VYR7k_DriverStandardControls.h"
 #include "ipc/ArchiveKeys.h"
 #include "ipc/MessagePortProtocol.h"
+#include "ipc/SIncommingLongArraySpec.h"
 #include "ipc/SMessageSpec.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -303,7 +304,7 @@ void VYR7kIOProcessor::HandleExternalMessage(std::uint32_t id, std::span<const s
     case MessageID::UpCG:
     case MessageID::RfCG:
     case MessageID::DlCG:
-        // The panel's button groups are kept by its buttons.
+        HandleFramoraGroupMessage(MessageID(id), data);
         return;
     default:
         QNL_IOProcessor::HandleExternalMessage(id, data);
@@ -312,6 +313,28 @@ void VYR7kIOProcessor::HandleExternalMessage(std::uint32_t id, std::span<const s
     SBankIndexSpec record;
     if (VYR7k_DriverKeyset* keyset = SelectedKeyset(); keyset && record.Deserialize(data))
         (keyset->*setBank)(record.bankIndex());
+}
+
+void VYR7kIOProcessor::HandleFramoraGroupMessage(MessageID id, std::span<const std::uint8_t> data)
+{
+    VYR7k_DriverKeyset* keyset = SelectedKeyset();
+    if (!keyset)
+        return;
+    if (id == MessageID::DlCG) {
+        SBankIndexSpec record;
+        if (record.Deserialize(data))
+            keyset->DeleteFramoraGroup(record.bankIndex());
+        return;
+    }
+    SIncommingLongArraySpec record;
+    if (!record.Deserialize(data))
+        return;
+    if (id == MessageID::CrCG)
+        keyset->CreateFramoraGroup(record.indices());
+    else if (id == MessageID::UpCG)
+        keyset->UpdateFramoraGroup(record.extraValue(), record.indices());
+    else
+        keyset->RemoveFramoraButtonsFromGroups(record.indices());
 }
 
 void VYR7kIOProcessor::UpdateControlColor(std::uint32_t color, std::uint32_t keyset, std::uint32_t layer,

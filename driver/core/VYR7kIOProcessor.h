@@ -15,6 +15,7 @@
 
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/VYR7kPeripheralStatus.h"
+#include "ipc/MessagePortProtocol.h"
 
 class VYR7k_DriverKeyset;
 
@@ -80,6 +81,9 @@ private:
     // Offers a client's LCD text to the displays of group 0 that have no
     // action; true when the selected layer's display took a new text.
     bool TakeClientText(std::uint32_t display, std::span<const std::uint8_t> message);
+    // The editor's panel button-group messages (CrCG, UpCG, RfCG, DlCG), for
+    // the selected keyset.
+    void HandleFramoraGroupMessage(MessageID id, std::span<const std::uint8_t> data);
 
     double lastRequestTime_ = 0;
     double lastReplyTime_ = 0;

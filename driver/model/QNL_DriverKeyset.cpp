@@ -132,6 +132,20 @@ void QNL_DriverKeyset::UpdateDisplays()
         layer->UpdateDisplays();
 }
 
+void QNL_DriverKeyset::EncoderUserNameChanged(const QNL_DriverLayer* layer, std::uint32_t group,
+                                              std::uint32_t control)
+{
+    if (!layer || layer->LayerIndex() != selectedLayer_)
+        return;
+    if (QNL_DriverLayer* selected = LayerAt(selectedLayer_))
+        selected->EncoderUserNameChanged(group, control);
+}
+
+bool QNL_DriverKeyset::IsSameApplicationAs(const QNL_DriverKeyset& other) const
+{
+    return signature_ == other.signature_ && (signature_ != kNoSignature || bundleID_ == other.bundleID_);
+}
+
 void QNL_DriverKeyset::AddLayerSelector(QNL_DriverButtonSpecialAction* selector)
 {
     if (std::find(layerSelectors_.begin(), layerSelectors_.end(), selector) == layerSelectors_.end())

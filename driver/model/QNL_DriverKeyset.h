@@ -37,6 +37,8 @@ public:
     // The default keyset's signature and every keyset's target id unless the
     // archive names one.
     static constexpr std::uint32_t kNoApplication = 0x2D2D2D2D; // '----'
+    // The signature of a keyset matched by its bundle id.
+    static constexpr std::uint32_t kNoSignature = 0x3F3F3F3F; // '????'
 
     virtual ~QNL_DriverKeyset();
     QNL_DriverKeyset(const QNL_DriverKeyset&) = delete;
@@ -101,6 +103,12 @@ public:
     void RemoveLayerSelector(QNL_DriverButtonSpecialAction* selector);
     void UpdateLayerSelectors();
     virtual void UpdateDisplays();
+    // An encoder of a layer with the selected layer's index got a new user
+    // name: the selected layer redraws the name lists that show it.
+    void EncoderUserNameChanged(const QNL_DriverLayer* layer, std::uint32_t group, std::uint32_t control);
+    // Both keysets are matched to the same application: equal signatures,
+    // and for the signature '????' equal bundle ids as well.
+    bool IsSameApplicationAs(const QNL_DriverKeyset& other) const;
     virtual void UpdateControlStates();
     // Once per activation, for the keyset of the newer video editor (the
     // model's NewEditorBundleID()): asks the background assistant to

@@ -1,5 +1,7 @@
 #include "driver/model/QNL_DriverLayer.h"
 
+#include "driver/actions/QNL_DriverAction.h"
+#include "driver/actions/QNL_Driver_Constants.h"
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_DriverStandardControls.h"
 #include "ipc/ArchiveKeys.h"
@@ -193,4 +195,16 @@ void QNL_DriverLayer::Deactivate()
         ForEachIn(displayGroups_, g, [](QNL_DriverControl& display) { display.Deactivate(); });
     for (std::uint32_t g = 0; g < ControlGroupCount(); ++g)
         ForEachIn(controlGroups_, g, [](QNL_DriverControl& control) { control.Deactivate(); });
+}
+
+void QNL_DriverLayer::EncoderUserNameChanged(std::uint32_t group, std::uint32_t control)
+{
+    QNL_Driver_Constants* constants = QNL_Driver_Constants::DriverConstants();
+    if (!constants)
+        return;
+    ForEachIn(displayGroups_, constants->MainDisplayGroupID(), [group, control](QNL_DriverControl& display) {
+        const QNL_DriverAction* action = display.Action();
+        if (action && action->ListsControlName(group, control))
+            display.Display();
+    });
 }

@@ -48,6 +48,9 @@ public:
     // control with feedback that can show itself now.
     virtual void UpdateDisplays();
     virtual void UpdateControlStates();
+    // Redraws each display of the main display group whose action lists
+    // the name of the control.
+    void EncoderUserNameChanged(std::uint32_t group, std::uint32_t control);
     // Every display, then every control, stops driving the surface.
     virtual void Deactivate();
 

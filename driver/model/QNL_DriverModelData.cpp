@@ -174,3 +174,11 @@ void QNL_DriverModelData::SetControlValueAndDisplay(std::uint32_t group, std::ui
     if (QNL_DriverControl* c = ControlAt(group, control))
         c->SetValueAndDisplay(axis, value);
 }
+
+void QNL_DriverModelData::EncoderUserNameChanged(const QNL_DriverKeyset* keyset, const QNL_DriverLayer* layer,
+                                                 std::uint32_t group, std::uint32_t control)
+{
+    QNL_DriverKeyset* selected = SelectedKeyset();
+    if (selected && keyset && selected->IsSameApplicationAs(*keyset))
+        selected->EncoderUserNameChanged(layer, group, control);
+}

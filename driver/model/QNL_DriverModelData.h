@@ -28,6 +28,7 @@ class PlistDictionary;
 }
 class QNL_DriverControl;
 class QNL_DriverKeyset;
+class QNL_DriverLayer;
 
 class QNL_DriverModelData {
 public:
@@ -83,6 +84,12 @@ public:
     // case-sensitive; an empty id matches none); 0 when none matches.
     std::uint32_t KeysetIndexForSignature(std::uint32_t signature) const;
     std::uint32_t KeysetIndexForBundleID(const std::string& bundleID) const;
+
+    // An encoder of `keyset` got a new user name: when that keyset belongs
+    // to the selected keyset's application, the selected keyset redraws the
+    // name lists that show the encoder.
+    void EncoderUserNameChanged(const QNL_DriverKeyset* keyset, const QNL_DriverLayer* layer, std::uint32_t group,
+                                std::uint32_t control);
 
     // The editor's control-state message: the control shows the value.
     void SetControlValueAndDisplay(std::uint32_t group, std::uint32_t control, std::uint32_t axis, int value);

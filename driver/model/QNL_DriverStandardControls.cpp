@@ -1,18 +1,45 @@
 #include "driver/model/QNL_DriverStandardControls.h"
 
+#include "driver/model/QNL_Driver4WayControl.h"
 #include "driver/model/QNL_DriverButtonControl.h"
+#include "driver/model/QNL_DriverEncoderControl.h"
+#include "driver/model/QNL_DriverFaderControl.h"
+#include "driver/model/QNL_DriverJogControl.h"
+#include "driver/model/QNL_DriverShuttleControl.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/base/CurrentInstance.h"
 #include "platform/plist/Plist.h"
+
+#include <algorithm>
 
 namespace {
 
 using Current = platform::CurrentInstance<QNL_DriverStandardControls>;
 
-// The button, the one class of the shared codes (0, 1, 2, 3, 4, 7, 8) built
-// so far; the continuous controls and the displays give none until their
-// classes exist.
+// The control classes every surface shares, by control type code.
 constexpr std::uint32_t kButtonType = 0;
+constexpr std::uint32_t kEncoderType = 1;
+constexpr std::uint32_t kFourWayType = 2;
+constexpr std::uint32_t kShuttleType = 3;
+constexpr std::uint32_t kJogType = 4;
+constexpr std::uint32_t kFaderType = 7;
+constexpr std::uint32_t kJoystickType = 8;
+
+const QNL_DriverControlMaker kSharedControls[] = {
+    QNL_DriverControlMakerOf<QNL_DriverButtonControl>(kButtonType),
+    QNL_DriverControlMakerOf<QNL_DriverEncoderControl>(kEncoderType),
+    QNL_DriverControlMakerOf<QNL_Driver4WayControl>(kFourWayType),
+    QNL_DriverControlMakerOf<QNL_DriverShuttleControl>(kShuttleType),
+    QNL_DriverControlMakerOf<QNL_DriverJogControl>(kJogType),
+    QNL_DriverControlMakerOf<QNL_DriverFaderControl>(kFaderType),
+    QNL_DriverControlMakerOf<QNL_Driver_JoystickControl>(kJoystickType),
+};
+
+const QNL_DriverControlMaker* FindMaker(std::uint32_t type)
+{
+    const auto maker = std::ranges::find(kSharedControls, type, &QNL_DriverControlMaker::type);
+    return maker != std::end(kSharedControls) ? &*maker : nullptr;
+}
 
 } // namespace
 
@@ -40,19 +67,16 @@ std::optional<std::uint32_t> QNL_DriverStandardControls::archivedType(const plat
 std::unique_ptr<QNL_DriverControl> QNL_DriverStandardControls::CreateControlFromType(
     std::uint32_t type, const char* name, const QNL_DriverControlPlace& p, bool respondsToMIDI)
 {
-    if (type == kButtonType)
-        return std::make_unique<QNL_DriverButtonControl>(type, name, p.model, p.keyset, p.layer, p.group, p.index,
-                                                         respondsToMIDI);
-    return nullptr;
+    const QNL_DriverControlMaker* maker = FindMaker(type);
+    return maker ? maker->fresh(type, name, p, respondsToMIDI) : nullptr;
 }
 
 std::unique_ptr<QNL_DriverControl> QNL_DriverStandardControls::CreateControlFromArchive(
     const platform::PlistDictionary& control, const QNL_DriverControlPlace& p, bool respondsToMIDI)
 {
-    if (archivedType(control) == kButtonType)
-        return std::make_unique<QNL_DriverButtonControl>(control, p.model, p.keyset, p.layer, p.group, p.index,
-                                                         respondsToMIDI);
-    return nullptr;
+    const auto type = archivedType(control);
+    const QNL_DriverControlMaker* maker = type ? FindMaker(*type) : nullptr;
+    return maker ? maker->archived(control, p, respondsToMIDI) : nullptr;
 }
 
 std::unique_ptr<QNL_DriverControl> QNL_DriverStandardControls::CreateDisplayFromType(std::uint32_t, const char*,

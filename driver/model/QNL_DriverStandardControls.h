@@ -32,6 +32,32 @@ struct QNL_DriverControlPlace {
     std::uint32_t index;
 };
 
+// One row of a factory's table: how a type code's class is made.
+struct QNL_DriverControlMaker {
+    std::uint32_t type;
+    std::unique_ptr<QNL_DriverControl> (*fresh)(std::uint32_t type, const char* name,
+                                                const QNL_DriverControlPlace& place, bool respondsToMIDI);
+    std::unique_ptr<QNL_DriverControl> (*archived)(const platform::PlistDictionary& archive,
+                                                   const QNL_DriverControlPlace& place, bool respondsToMIDI);
+};
+
+// The row of a control class that has the two constructors of a control.
+template <class Control>
+constexpr QNL_DriverControlMaker QNL_DriverControlMakerOf(std::uint32_t type)
+{
+    return {
+        type,
+        [](std::uint32_t t, const char* name, const QNL_DriverControlPlace& p,
+           bool respondsToMIDI) -> std::unique_ptr<QNL_DriverControl> {
+            return std::make_unique<Control>(t, name, p.model, p.keyset, p.layer, p.group, p.index, respondsToMIDI);
+        },
+        [](const platform::PlistDictionary& archive, const QNL_DriverControlPlace& p,
+           bool respondsToMIDI) -> std::unique_ptr<QNL_DriverControl> {
+            return std::make_unique<Control>(archive, p.model, p.keyset, p.layer, p.group, p.index, respondsToMIDI);
+        },
+    };
+}
+
 class QNL_DriverStandardControls {
 public:
     QNL_DriverStandardControls() = default;

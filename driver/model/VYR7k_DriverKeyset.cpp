@@ -1,13 +1,18 @@
 #include "driver/model/VYR7k_DriverKeyset.h"
 
 #include "driver/core/VYR7100Protocol.h"
+#include "driver/model/CFramoraBankManager.h"
+#include "driver/model/CFramoraGroup.h"
 #include "driver/model/QNL_DriverControl.h"
+#include "driver/model/QNL_Driver_FramoraLCDButtonControl.h"
+#include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7100Codec.h"
 #include "driver/model/VYR7k_DriverLayer.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,6 +25,12 @@ constexpr std::size_t kLampMessageLength = 7;
 // shows on activation.
 constexpr std::uint32_t kTrackballGroup = 11;
 constexpr unsigned kMainTrackballs = 3;
+// The panel's bank buttons and F keys, and its two LCD lines in display
+// group 0.
+constexpr std::uint32_t kFramoraBankGroup = 37;
+constexpr std::uint32_t kFramoraParamBankGroup = 38;
+constexpr std::uint32_t kFramoraLineGroup = 0;
+constexpr std::uint32_t kFramoraLines[] = {6, 7};
 
 } // namespace
 
@@ -40,7 +51,12 @@ VYR7k_DriverKeyset::VYR7k_DriverKeyset(QNL_DriverModelData* model, const platfor
         CreateLayers();
 }
 
-VYR7k_DriverKeyset::~VYR7k_DriverKeyset() = default;
+VYR7k_DriverKeyset::~VYR7k_DriverKeyset()
+{
+    CFramoraBankManager::Shared().KeysetIsGoing(*this);
+    // The groups hold the layers' buttons: they go first.
+    groups_.clear();
+}
 
 void VYR7k_DriverKeyset::CreateLayers()
 {
@@ -64,6 +80,9 @@ void VYR7k_DriverKeyset::Activate()
 {
     QNL_DriverKeyset::Activate();
     UpdateTrackballs();
+    const VYR7kPeripheralStatus* status = VYR7kPeripheralStatus::Current();
+    if (status && status->FramoraStatus() != VYR7kPeripheralStatus::kAbsent)
+        SetFramoraBank(std::exchange(bank_, kNoBank));
 }
 
 void VYR7k_DriverKeyset::UpdateTrackballs()
@@ -90,4 +109,126 @@ void VYR7k_DriverKeyset::CheckForExternalMainUnitPageChange(std::span<const std:
         pageSwitch = message[4];
     if (pageSwitch && *pageSwitch >= kFirstPageSwitch && *pageSwitch < kFirstPageSwitch + kMainUnitPages)
         SetCurrentMainUnitPage(*pageSwitch - kFirstPageSwitch);
+}
+
+// ---------------------------------------------------------------------------
+// The LCD-button panel
+
+void VYR7k_DriverKeyset::SetFramoraBank(std::uint32_t bank)
+{
+    if (bank == bank_)
+        return;
+    const std::uint32_t old = std::exchange(bank_, bank);
+    if (old != kNoBank)
+        if (QNL_DriverControl* button = ControlAt(kFramoraBankGroup, old))
+            button->SetValueAndDisplay(0, 0);
+    if (bank == kNoBank)
+        return;
+    if (QNL_DriverControl* button = ControlAt(kFramoraBankGroup, bank))
+        button->SetValueAndDisplay(0, 1);
+    CFramoraBankManager::Shared().StartUpdate(bank, *this);
+}
+
+void VYR7k_DriverKeyset::SetFramoraParamBank(std::uint32_t bank)
+{
+    if (bank == paramBank_)
+        return;
+    if (QNL_DriverControl* key = ControlAt(kFramoraParamBankGroup, paramBank_))
+        key->SetValueAndDisplay(0, 0);
+    paramBank_ = bank;
+    if (QNL_DriverControl* key = ControlAt(kFramoraParamBankGroup, bank))
+        key->SetValueAndDisplay(0, 1);
+    DisplayFramoraLines();
+}
+
+void VYR7k_DriverKeyset::SetFramoraActionBank(std::uint32_t bank)
+{
+    actionBank_ = bank;
+    DisplayFramoraLines();
+}
+
+void VYR7k_DriverKeyset::DisplayFramoraLines()
+{
+    for (std::uint32_t line : kFramoraLines)
+        if (QNL_DriverControl* display = DisplayAt(kFramoraLineGroup, line))
+            display->Display();
+}
+
+QNL_Driver_FramoraLCDButtonControl* VYR7k_DriverKeyset::FramoraButtonAt(std::uint32_t index) const
+{
+    return dynamic_cast<QNL_Driver_FramoraLCDButtonControl*>(ControlAt(VYR7k_DriverLayer::kFramoraButtonGroup, index));
+}
+
+CFramoraGroup* VYR7k_DriverKeyset::FramoraGroupAt(std::uint32_t group) const
+{
+    return group < groups_.size() ? groups_[group].get() : nullptr;
+}
+
+void VYR7k_DriverKeyset::CreateFramoraGroup(std::span<const std::uint32_t> buttons)
+{
+    const std::uint32_t group = FramoraGroupCount();
+    if (!QNL_Driver_FramoraLCDButtonControl::IsGroupNumber(int(group)))
+        return;
+    for (std::uint32_t index : buttons)
+        if (QNL_Driver_FramoraLCDButtonControl* button = FramoraButtonAt(index))
+            button->SetButtonGroup(int(group));
+}
+
+void VYR7k_DriverKeyset::UpdateFramoraGroup(std::uint32_t group, std::span<const std::uint32_t> buttons)
+{
+    CFramoraGroup* members = FramoraGroupAt(group);
+    if (!members)
+        return;
+    members->Update(buttons);
+    for (std::uint32_t index : buttons)
+        if (QNL_Driver_FramoraLCDButtonControl* button = FramoraButtonAt(index))
+            button->SetButtonGroup(int(group));
+}
+
+void VYR7k_DriverKeyset::DeleteFramoraGroup(std::uint32_t group)
+{
+    if (group >= groups_.size())
+        return;
+    for (std::size_t g = group; g < groups_.size(); ++g)
+        groups_[g]->AGroupIsBeingDeleted(group);
+    groups_.erase(groups_.begin() + group);
+}
+
+void VYR7k_DriverKeyset::RemoveFramoraButtonsFromGroups(std::span<const std::uint32_t> buttons)
+{
+    for (std::uint32_t index : buttons)
+        if (QNL_Driver_FramoraLCDButtonControl* button = FramoraButtonAt(index))
+            button->RemoveFromButtonGroup();
+}
+
+void VYR7k_DriverKeyset::CreateMoreFramoraGroups(std::uint32_t count)
+{
+    while (groups_.size() < count)
+        groups_.push_back(std::make_unique<CFramoraGroup>());
+}
+
+void VYR7k_DriverKeyset::AddFramoraButtonToGroup(QNL_Driver_FramoraLCDButtonControl* button, std::uint32_t group)
+{
+    if (!QNL_Driver_FramoraLCDButtonControl::IsGroupNumber(int(group)))
+        return;
+    if (group >= groups_.size())
+        CreateMoreFramoraGroups(group + 1);
+    groups_[group]->AddButton(button);
+}
+
+void VYR7k_DriverKeyset::RemoveFramoraButtonFromGroup(QNL_Driver_FramoraLCDButtonControl* button,
+                                                      std::uint32_t group)
+{
+    if (CFramoraGroup* members = FramoraGroupAt(group))
+        members->RemoveButton(button);
+}
+
+void VYR7k_DriverKeyset::SetFramoraGroupSelection(QNL_Driver_FramoraLCDButtonControl* button, std::uint32_t group)
+{
+    CFramoraGroup* members = FramoraGroupAt(group);
+    if (!members)
+        return;
+    QNL_Driver_FramoraLCDButtonControl* previous = members->SetCurrentSelection(button);
+    if (previous && previous->Value() != 0)
+        previous->Execute(1, 0, nullptr);
 }

@@ -1,21 +1,33 @@
 #include "driver/model/VYR7k_DriverStandardControls.h"
 
-#include "driver/model/QNL_DriverControl.h"
+#include "driver/model/QNL_DriverTouchSenseControl.h"
+#include "driver/model/QNL_Driver_FramoraLCDButtonControl.h"
+#include "driver/model/QNL_Driver_MultiColorButtonControl.h"
 #include "platform/plist/Plist.h"
 
 namespace {
 
-// The console's own control codes; their classes (the touch sensor for
-// type 0 in the fader touch group, the multi-colour button, the panel's
-// LCD button) are not built yet, so these positions stay empty.
 constexpr std::uint32_t kButtonType = 0;
 constexpr std::uint32_t kMultiColorButtonType = 9;
 constexpr std::uint32_t kFramoraLCDButtonType = 13;
 
-bool IsOwnCode(std::uint32_t type, std::uint32_t group)
+const QNL_DriverControlMaker kConsoleControls[] = {
+    QNL_DriverControlMakerOf<QNL_Driver_MultiColorButtonControl>(kMultiColorButtonType),
+    QNL_DriverControlMakerOf<QNL_Driver_FramoraLCDButtonControl>(kFramoraLCDButtonType),
+};
+// A button in the fader touch group is its fader's touch sensor.
+constexpr QNL_DriverControlMaker kTouchSensor = QNL_DriverControlMakerOf<QNL_DriverTouchSenseControl>(kButtonType);
+
+// The console's own class for the code in the group, or null for the
+// base's.
+const QNL_DriverControlMaker* ConsoleMaker(std::uint32_t type, std::uint32_t group)
 {
-    return type == kFramoraLCDButtonType || type == kMultiColorButtonType
-        || (type == kButtonType && group == VYR7k_DriverStandardControls::kFaderTouchGroup);
+    if (type == kButtonType && group == VYR7k_DriverStandardControls::kFaderTouchGroup)
+        return &kTouchSensor;
+    for (const QNL_DriverControlMaker& maker : kConsoleControls)
+        if (maker.type == type)
+            return &maker;
+    return nullptr;
 }
 
 } // namespace
@@ -28,8 +40,8 @@ VYR7k_DriverStandardControls::VYR7k_DriverStandardControls()
 std::unique_ptr<QNL_DriverControl> VYR7k_DriverStandardControls::CreateControlFromType(
     std::uint32_t type, const char* name, const QNL_DriverControlPlace& place, bool respondsToMIDI)
 {
-    if (IsOwnCode(type, place.group))
-        return nullptr;
+    if (const QNL_DriverControlMaker* maker = ConsoleMaker(type, place.group))
+        return maker->fresh(type, name, place, respondsToMIDI);
     return QNL_DriverStandardControls::CreateControlFromType(type, name, place, respondsToMIDI);
 }
 
@@ -37,7 +49,9 @@ std::unique_ptr<QNL_DriverControl> VYR7k_DriverStandardControls::CreateControlFr
     const platform::PlistDictionary& control, const QNL_DriverControlPlace& place, bool respondsToMIDI)
 {
     const auto type = archivedType(control);
-    if (!type || IsOwnCode(*type, place.group))
+    if (!type)
         return nullptr;
+    if (const QNL_DriverControlMaker* maker = ConsoleMaker(*type, place.group))
+        return maker->archived(control, place, respondsToMIDI);
     return QNL_DriverStandardControls::CreateControlFromArchive(control, place, respondsToMIDI);
 }

@@ -2,7 +2,7 @@
 // 0 in the fader touch group (20) is the touch sensor, 9 the multi-colour
 // button and 13 the panel's LCD button; the LCD-button displays (10, 11)
 // and the panel's LCD lines (12) are its displays. Every other code goes to
-// the base. Codes whose classes are not built yet give none.
+// the base.
 //
 // The I/O processor makes the one instance, which registers itself as
 // QNL_DriverStandardControls::ControlCreator() for as long as it lives.

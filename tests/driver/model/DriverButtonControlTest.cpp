@@ -12,7 +12,9 @@
 #include "driver/actions/QNL_NeedsTermination.h"
 #include "driver/core/QNL_Driver_FrontAppObserver.h"
 #include "driver/core/VYR7kIOProcessor.h"
+#include "driver/model/QNL_Driver4WayControl.h"
 #include "driver/model/QNL_DriverLayer.h"
+#include "driver/model/QNL_Driver_MultiColorButtonControl.h"
 #include "driver/model/VYR7k_DriverKeyset.h"
 #include "driver/model/VYR7k_DriverModelData.h"
 #include "ipc/MessagePortProtocol.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -239,18 +242,40 @@ TEST_F(ButtonControlTest, ActivationSendsTheLampsOfTheKeysetInGroupAndIndexOrder
 {
     control(1, 0, 5, 0).SetValue(0, 1);
     model().SetSelectedKeysetIndex(1);
-    std::vector<Bytes> expected;
     QNL_Driver_Constants* constants = QNL_Driver_Constants::DriverConstants();
+    // What a control sends: a trackball its ring's colour and brightness, a
+    // multi-colour button the colour of its value, any other its lamp.
+    const auto lampsOf = [&](const QNL_DriverControl& c, unsigned g, unsigned i) {
+        std::vector<Bytes> lamps;
+        std::uint8_t bytes[64];
+        std::uint32_t length = sizeof bytes;
+        if (const auto* ring = dynamic_cast<const QNL_Driver4WayControl*>(&c)) {
+            if (constants->GetTrackballColorMessage(i, ring->GetColor(), bytes, &length) && length)
+                lamps.emplace_back(bytes, bytes + length);
+            length = sizeof bytes;
+            if (constants->GetTrackballBrightnessMessage(i, ring->GetBrightness(), bytes, &length) && length)
+                lamps.emplace_back(bytes, bytes + length);
+            return lamps;
+        }
+        int value = c.Value();
+        if (const auto* multi = dynamic_cast<const QNL_Driver_MultiColorButtonControl*>(&c))
+            value = QNL_Driver_MultiColorButtonControl::LampValueOfColor(value ? multi->GetOnColor() : multi->GetOffColor());
+        length = 0;
+        if (constants->ControlAndGroupToOutgoingMIDIMessage(g, i, value, bytes, &length, true))
+            lamps.emplace_back(bytes, bytes + length);
+        return lamps;
+    };
+    std::vector<Bytes> expected;
     for (unsigned g = 0; g < 41; ++g) {
         for (unsigned i = 0; i < 400; ++i) {
             const QNL_DriverControl* c = model().ControlAt(1, 0, g, i);
-            std::uint8_t bytes[QNL_DriverControl::kOutputBytes];
-            std::uint32_t length = 0;
-            if (g != 36 && c && c->RespondsToMIDI()
-                && constants->ControlAndGroupToOutgoingMIDIMessage(g, i, c->Value(), bytes, &length, true))
-                expected.emplace_back(bytes, bytes + length);
+            if (g != 36 && c && c->RespondsToMIDI())
+                std::ranges::copy(lampsOf(*c, g, i), std::back_inserter(expected));
         }
     }
+    // Then the keyset shows the colour-grading unit's three rings once more.
+    for (unsigned i = 0; i < 3; ++i)
+        std::ranges::copy(lampsOf(*model().ControlAt(1, 0, 11, i), 11, i), std::back_inserter(expected));
     const auto sent = surface.take();
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(sent, expected);

@@ -130,9 +130,8 @@ TEST_F(DriverLayerTest, TheFactoryMakesTheClassOfEachCodeOrNone)
         bool button;
     } const cases[] = {
         {0, 21, true}, {0, 5, true},
-        // Touch sense, multi-colour and panel buttons, continuous controls
-        // and display codes: no class yet, or none at all.
-        {0, 20, false}, {9, 32, false}, {13, 36, false}, {1, 3, false}, {5, 0, false}, {14, 0, false},
+        // Display codes and codes past the table: no control class.
+        {5, 0, false}, {12, 0, false}, {14, 0, false},
     };
     for (const Case& c : cases) {
         const QNL_DriverControlPlace place {&model, nullptr, nullptr, c.group, 5};
