@@ -180,6 +180,15 @@ public:
     bool isRunning() const { return depth_ > 0; }
     RunLoopMode currentMode() const { return mode_; }
 
+    std::vector<HostDescriptor> hostDescriptors(RunLoopMode mode) const;
+    double nextFireDate(RunLoopMode mode) const;
+    void setHostChangeCallback(std::function<void()> onChange) { hostChanged_ = std::move(onChange); }
+    void changed() const
+    {
+        if (hostChanged_)
+            hostChanged_();
+    }
+
 private:
     using TimerKey = std::pair<double, std::uint64_t>; // fire date, creation order
 
@@ -211,7 +220,8 @@ private:
     int fireDueTimers(RunLoopMode mode);
     std::shared_ptr<Timer::State> dueTimer(RunLoopMode mode, double now, std::uint64_t step) const;
     void rescheduleAfterFire(Timer::State& timer, double now);
-    double nextFireDate(RunLoopMode mode) const;
+    // The events a pass polls `watch` for (0: it is not polled).
+    static short pollEvents(RunLoopMode mode, const FdWatch::State& watch);
     bool hasWork(RunLoopMode mode) const;
     bool takeStop();
     void drainWakeUps();
@@ -224,6 +234,7 @@ private:
     std::atomic<bool> stopRequested_ {false};
     int depth_ = 0;
     RunLoopMode mode_ = RunLoopMode::Default;
+    std::function<void()> hostChanged_;
 };
 
 static_assert(std::atomic<bool>::is_always_lock_free, "stop() must be usable from a signal handler");
@@ -251,6 +262,7 @@ std::shared_ptr<Timer::State> LoopEngine::addTimer(double fireDate, double inter
     timer->mode = mode;
     timer->order = ++timersMade_;
     timers_.emplace(TimerKey {timer->fireDate, timer->order}, timer);
+    changed();
     return timer;
 }
 
@@ -260,6 +272,7 @@ void LoopEngine::removeTimer(Timer::State& timer)
         return;
     timers_.erase(TimerKey {timer.fireDate, timer.order});
     retire(timer);
+    changed();
 }
 
 void LoopEngine::rescheduleTimer(Timer::State& timer, double date)
@@ -270,6 +283,7 @@ void LoopEngine::rescheduleTimer(Timer::State& timer, double date)
     timer.fireDate = std::isnan(date) ? absoluteTime() : date;
     node.key() = TimerKey {timer.fireDate, timer.order};
     timers_.insert(std::move(node));
+    changed();
 }
 
 std::shared_ptr<FdWatch::State> LoopEngine::addWatch(int fd, FdWatch::Callback onReadable,
@@ -282,6 +296,7 @@ std::shared_ptr<FdWatch::State> LoopEngine::addWatch(int fd, FdWatch::Callback o
     watch->onWritable = std::move(onWritable);
     watch->mode = mode;
     watches_.push_back(watch);
+    changed();
     return watch;
 }
 
@@ -291,6 +306,7 @@ void LoopEngine::removeWatch(FdWatch::State& watch)
         return;
     std::erase_if(watches_, [&](const auto& w) { return w.get() == &watch; });
     retire(watch);
+    changed();
 }
 
 RunResult LoopEngine::run(RunLoopMode mode, double seconds, bool returnAfterSource)
@@ -421,13 +437,7 @@ int LoopEngine::dispatchDescriptors(RunLoopMode mode, double timeoutSeconds)
     std::vector<std::shared_ptr<FdWatch::State>> polled;
     fds.push_back({wakeFd_, POLLIN, 0});
     for (const auto& watch : watches_) {
-        if (!serves(mode, watch->mode) || watch->callouts > 0)
-            continue; // a watch whose callback runs is not served again inside it
-        short events = 0;
-        if (watch->readEnabled && watch->onReadable)
-            events |= POLLIN;
-        if (watch->writeRequested && watch->onWritable)
-            events |= POLLOUT;
+        const short events = pollEvents(mode, *watch);
         if (events == 0)
             continue;
         fds.push_back({watch->fd, events, 0});
@@ -465,6 +475,7 @@ int LoopEngine::dispatchWatch(const std::shared_ptr<FdWatch::State>& watch, shor
     }
     if ((revents & (POLLOUT | POLLHUP | POLLERR)) && watch->valid && watch->writeRequested && watch->onWritable) {
         watch->writeRequested = false; // one-shot; the callback may ask again
+        changed();
         CalloutGuard guard(*watch);
         watch->onWritable();
         ++handled;
@@ -509,6 +520,37 @@ void LoopEngine::rescheduleAfterFire(Timer::State& timer, double now)
         removeTimer(timer);
     else
         rescheduleTimer(timer, nextSlot(timer.fireDate, timer.interval, now));
+}
+
+short LoopEngine::pollEvents(RunLoopMode mode, const FdWatch::State& watch)
+{
+    if (!serves(mode, watch.mode) || watch.callouts > 0)
+        return 0; // a watch whose callback runs is not served again inside it
+    short events = 0;
+    if (watch.readEnabled && watch.onReadable)
+        events |= POLLIN;
+    if (watch.writeRequested && watch.onWritable)
+        events |= POLLOUT;
+    return events;
+}
+
+std::vector<HostDescriptor> LoopEngine::hostDescriptors(RunLoopMode mode) const
+{
+    std::vector<HostDescriptor> descriptors;
+    if (wakeFd_ >= 0)
+        descriptors.push_back({wakeFd_, true, false});
+    for (const auto& watch : watches_) {
+        const short events = pollEvents(mode, *watch);
+        if (events == 0)
+            continue;
+        auto same = std::find_if(descriptors.begin(), descriptors.end(),
+                                 [&](const HostDescriptor& d) { return d.fd == watch->fd; });
+        if (same == descriptors.end())
+            same = descriptors.insert(descriptors.end(), HostDescriptor {watch->fd, false, false});
+        same->read = same->read || (events & POLLIN) != 0;
+        same->write = same->write || (events & POLLOUT) != 0;
+    }
+    return descriptors;
 }
 
 double LoopEngine::nextFireDate(RunLoopMode mode) const
@@ -606,13 +648,20 @@ int FdWatch::fd() const
 
 void FdWatch::requestWritable()
 {
-    if (state_->valid)
-        state_->writeRequested = true;
+    if (!state_->valid || state_->writeRequested)
+        return;
+    state_->writeRequested = true;
+    if (state_->loop)
+        state_->loop->changed();
 }
 
 void FdWatch::setReadEnabled(bool enabled)
 {
+    if (state_->readEnabled == enabled)
+        return;
     state_->readEnabled = enabled;
+    if (state_->loop)
+        state_->loop->changed();
 }
 
 // ---- RunLoop
@@ -678,6 +727,21 @@ bool RunLoop::isRunning() const
 RunLoopMode RunLoop::currentMode() const
 {
     return impl_->currentMode();
+}
+
+std::vector<HostDescriptor> RunLoop::hostDescriptors(RunLoopMode mode) const
+{
+    return impl_->hostDescriptors(mode);
+}
+
+double RunLoop::nextFireDate(RunLoopMode mode) const
+{
+    return impl_->nextFireDate(mode);
+}
+
+void RunLoop::setHostChangeCallback(std::function<void()> onChange)
+{
+    impl_->setHostChangeCallback(std::move(onChange));
 }
 
 } // namespace platform

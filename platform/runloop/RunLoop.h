@@ -16,6 +16,11 @@
 // sleeps: runUntil(t) steps the clock to each due fire date in turn and fires
 // it, polling descriptors without blocking.
 //
+// A host event loop (the editor's Qt loop) can serve a loop from outside:
+// it watches hostDescriptors() and waits until nextFireDate() of the mode it
+// serves, runs runOnce() when either is due, and looks again whenever the
+// host-change callback says that they changed.
+//
 // Threading: a loop belongs to the thread that made it; only wakeUp() and
 // stop() may be called from another thread or a signal handler.
 #pragma once
@@ -23,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +47,15 @@ enum class RunResult {
 };
 
 class RunLoop;
+
+// A descriptor that a pass waits on, and for what.
+struct HostDescriptor {
+    int fd = -1;
+    bool read = false;
+    bool write = false;
+
+    bool operator==(const HostDescriptor&) const = default;
+};
 
 // A timer on a run loop. A repeating timer that is late skips to its next
 // future slot (no burst of catch-up fires). A fire date in the past fires on
@@ -137,6 +152,18 @@ public:
 
     bool isRunning() const;
     RunLoopMode currentMode() const;
+
+    // What a pass in `mode` polls now, one entry per descriptor (the loop's
+    // wake-up descriptor first), leaving out watches whose callback runs.
+    std::vector<HostDescriptor> hostDescriptors(RunLoopMode mode) const;
+    // The earliest fire date of the timers served in `mode`; infinity
+    // without one.
+    double nextFireDate(RunLoopMode mode) const;
+    // Runs after every change that may move either of the above: a timer or
+    // watch added, removed or rescheduled, a watch re-armed or paused. It
+    // runs inside the change, so it may only note that a look is due. One
+    // callback per loop; an empty one removes it.
+    void setHostChangeCallback(std::function<void()> onChange);
 
 private:
     struct Impl;

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -373,6 +374,48 @@ TEST_F(RunLoopDescriptors, InvalidatedWatchIsNotCalledAgain)
 }
 
 // The real clock: only cross-thread wake-ups, with generous limits.
+TEST_F(RunLoopDescriptors, HostSeesWhatAPassWaitsOnAndEveryChangeOfIt)
+{
+    using platform::HostDescriptor;
+    Pipe p;
+    int changes = 0;
+    loop.setHostChangeCallback([&] { ++changes; });
+    auto watched = [&](RunLoopMode mode) {
+        auto all = loop.hostDescriptors(mode);
+        EXPECT_FALSE(all.empty()) << "the wake-up descriptor comes first";
+        EXPECT_TRUE(all.empty() || all.front().read);
+        return std::vector<HostDescriptor>(all.begin() + (all.empty() ? 0 : 1), all.end());
+    };
+    const double never = std::numeric_limits<double>::infinity();
+
+    // A read watch and a write watch on one descriptor make one entry.
+    auto reader = loop.watchFd(p.fds[0], [&] { p.take(); }, {});
+    auto writer = loop.watchFd(p.fds[0], {}, [] {}, RunLoopMode::Common);
+    EXPECT_EQ(watched(RunLoopMode::Default), (std::vector<HostDescriptor> {{p.fds[0], true, false}}));
+    writer->requestWritable();
+    EXPECT_EQ(watched(RunLoopMode::Default), (std::vector<HostDescriptor> {{p.fds[0], true, true}}));
+    EXPECT_EQ(watched(RunLoopMode::Modal), (std::vector<HostDescriptor> {{p.fds[0], false, true}}))
+        << "only the common watch serves a modal run";
+    reader->setReadEnabled(false);
+    writer.reset();
+    EXPECT_TRUE(watched(RunLoopMode::Default).empty()) << "a paused or removed watch is not polled";
+    EXPECT_EQ(changes, 5) << "added twice, re-armed, paused, removed: each told once";
+
+    // Timers: the earliest of the mode, infinity without one.
+    EXPECT_EQ(loop.nextFireDate(RunLoopMode::Default), never);
+    auto later = loop.addTimer(t0 + 2, 0, [] {});
+    auto sooner = loop.addTimer(t0 + 1, 0, [] {}, RunLoopMode::Modal);
+    EXPECT_EQ(loop.nextFireDate(RunLoopMode::Default), t0 + 2);
+    EXPECT_EQ(loop.nextFireDate(RunLoopMode::Modal), t0 + 1);
+    later->setNextFireDate(t0 + 0.5);
+    EXPECT_EQ(loop.nextFireDate(RunLoopMode::Default), t0 + 0.5);
+    const int before = changes;
+    loop.runUntil(t0 + 0.5);
+    EXPECT_GT(changes, before) << "a one-shot timer that fired is gone, and the host hears of it";
+    EXPECT_EQ(loop.nextFireDate(RunLoopMode::Default), never);
+    loop.setHostChangeCallback({});
+}
+
 TEST(RunLoopThreads, EachThreadHasItsOwnLoop)
 {
     RunLoop* mine = &RunLoop::current();

@@ -1,0 +1,150 @@
+// The harness of every editor test that runs Qt: the editor's controller
+// and views hosted in the test process, on the build tree's editor bundle,
+// with Qt's event loop serving the platform run loop through the run-loop
+// bridge.
+//
+//   class MainWindowTest : public tests::EditorTest {};
+//   TEST_F(MainWindowTest, ...)
+//   {
+//       startDriverStandIn();                 // vyr7k-port listen QNL_VYR7k
+//       auto& controller = startController(); // awake, window set up
+//       ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(16, 11, 0, 1)));
+//       EXPECT_TRUE(waitForQt([&] { return notes.count("QNLRemoteSelectionChange") > 0; }));
+//   }
+//
+// What every test gets:
+// - one QApplication per test process, on the offscreen platform with one
+//   1920x1080 screen at 96 dpi and no window frames (a configuration file
+//   of the plugin), with the editor's fonts; the process's own HOME and XDG
+//   folders come from the test main;
+// - before anything starts, a loopback surface address and a port that no
+//   one listens on, at the top level of the editor's domain (the console's
+//   controller sends the model's address to the driver at first
+//   activation);
+// - the run-loop bridge on the thread's loop, and a recorder of every
+//   notification posted on the default centre (`notes`);
+// - the window pictures (editor/ui/WindowPictures.h) in
+//   VYR7K_SCREENSHOT_DIR, else in screenshots/ of the build tree that
+//   CTest names (VYR7K_BUILD_DIR).
+//
+// Waits run Qt's loop until their condition holds, to a generous deadline
+// (kPatience); no test sleeps. Input goes through widgets only (the free
+// functions below). Xvfb (XvfbServer) is only for tests that must see a
+// real window; no test needs a window manager.
+#pragma once
+
+#include "editor/app/QNLController.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QApplication;
+class QWidget;
+
+namespace platform {
+class Bundle;
+class RunLoop;
+} // namespace platform
+
+namespace editor {
+class VYR7100Controller;
+namespace ui {
+class RunLoopBridge;
+class WindowPictures;
+} // namespace ui
+} // namespace editor
+
+namespace tests {
+
+// The test process's QApplication, made on first use (offscreen, fixed
+// screen, the editor's fonts) and kept until the process ends.
+QApplication& qtApplication();
+
+// Runs Qt's event loop until `done` holds or `seconds` of real time pass.
+bool waitForQt(const std::function<bool()>& done, double seconds);
+
+// Every notification posted on the default centre, in order.
+class NotificationRecorder {
+public:
+    NotificationRecorder();
+    ~NotificationRecorder();
+    NotificationRecorder(const NotificationRecorder&) = delete;
+    NotificationRecorder& operator=(const NotificationRecorder&) = delete;
+
+    const std::vector<std::string>& names() const { return names_; }
+    int count(const std::string& name) const;
+    void clear() { names_.clear(); }
+
+private:
+    std::vector<std::string> names_;
+};
+
+// The 16-byte control-state record (group, control, axis, value) in hex, as
+// the driver sends it with QCtl.
+std::string controlState(std::uint32_t group, std::uint32_t control, std::uint32_t axis, std::uint32_t value);
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest();
+    ~EditorTest() override;
+
+    // RqCC's answer of the stand-in: keyset 0, layer 2, data group 5,
+    // control 3; Cnct's: connected.
+    static constexpr const char* kCurrentControl = "00000000020000000500000003000000";
+    static constexpr const char* kConnected = "01000000";
+    using Answers = std::vector<std::pair<std::string, std::string>>;
+
+    // vyr7k-port listening as the driver (QNL_VYR7k) and answering as
+    // given; returns once the port is there. Its output lines are the
+    // messages the editor sent ("ID LENGTH HEX").
+    ChildProcess& startDriverStandIn(const Answers& answers = {{"RqCC", kCurrentControl}, {"Cnct", kConnected}});
+    // The console's controller on the real messenger, the editor's window
+    // factory, the build tree's bundle and, unless `services` names
+    // another, Editor II's recording installer; awake, with its main window
+    // loaded.
+    editor::VYR7100Controller& startController(editor::QNLControllerServices services = {});
+    // Sends one message to the editor's port as the driver does (no reply).
+    static bool sendToEditor(const std::string& id, const std::string& hex);
+
+    // The build tree's editor bundle.
+    static platform::Bundle& editorBundle();
+    static bool waitForQt(const std::function<bool()>& done) { return tests::waitForQt(done, kEditorPatience); }
+
+    static constexpr double kEditorPatience = 20.0;
+    QApplication& application;
+    platform::RunLoop& loop;
+    std::unique_ptr<editor::ui::RunLoopBridge> bridge;
+    std::unique_ptr<editor::ui::WindowPictures> pictures;
+    NotificationRecorder notes;
+    std::unique_ptr<ChildProcess> driverStandIn;
+    std::unique_ptr<editor::VYR7100Controller> controller;
+};
+
+// Input through widgets, as a user gives it. Points are in the widget's
+// coordinates.
+void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             Qt::MouseButton button = Qt::LeftButton);
+// A key press and release with the given text: QTest itself gives no text
+// for F5 and lower-case text for Shift+A, so the test says what it wants.
+void typeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key as the xcb platform delivers it: ShortcutOverride, then press and
+// release, each carrying the X keycode as nativeScanCode (for keystroke
+// capture, which reads the keycode).
+void sendNativeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers,
+                   quint32 xKeycode);
+// Clicks the button titled `title` of an alert or panel (mnemonic
+// ampersands ignored); false when the window has no such button.
+bool clickButton(QWidget* window, const QString& title);
+
+} // namespace tests
