@@ -23,9 +23,9 @@ void PlistDictionary::set(std::string key, Plist value)
         entries_.emplace_back(std::move(key), std::move(value));
 }
 
-void PlistDictionary::appendNew(std::string key, Plist value)
+Plist& PlistDictionary::appendNew(std::string key, Plist value)
 {
-    entries_.emplace_back(std::move(key), std::move(value));
+    return entries_.emplace_back(std::move(key), std::move(value)).second;
 }
 
 bool PlistDictionary::remove(std::string_view key)

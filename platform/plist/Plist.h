@@ -48,8 +48,9 @@ public:
     // Replaces the value of an existing key in place, otherwise appends.
     void set(std::string key, Plist value);
     // Appends a key that the caller knows is not there yet (a reader that
-    // keeps its own index of a large dictionary); set() is the checked form.
-    void appendNew(std::string key, Plist value);
+    // keeps its own index of a large dictionary), and gives its value's
+    // place; set() is the checked form.
+    Plist& appendNew(std::string key, Plist value);
     bool remove(std::string_view key);
 
     std::size_t size() const;

@@ -1,9 +1,17 @@
 #include "platform/plist/PlistXmlBuilder.h"
 
+#include "platform/plist/PlistIO.h"
+
+#include <pugixml.hpp>
+
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace platform::plist {
 
@@ -36,13 +44,14 @@ constexpr bool inKindOrder()
 static_assert(inKindOrder(), "kElements is indexed by Kind");
 
 // Runs for every element, so most names are told apart by their first
-// character before a comparison.
-std::optional<Kind> kindOf(std::string_view name)
+// character before a comparison. The tree's names end in a NUL.
+std::optional<Kind> kindOf(const char* name)
 {
     const auto is = [&](Kind kind) -> std::optional<Kind> {
-        return kElements[static_cast<std::size_t>(kind)].name == name ? std::optional(kind) : std::nullopt;
+        return std::strcmp(kElements[static_cast<std::size_t>(kind)].name.data(), name) == 0 ? std::optional(kind)
+                                                                                              : std::nullopt;
     };
-    switch (name.empty() ? '\0' : name[0]) {
+    switch (name[0]) {
     case 'k': return is(Kind::Key);
     case 's': return is(Kind::String);
     case 'i': return is(Kind::Integer);
@@ -66,11 +75,6 @@ std::string_view nameOf(Kind kind)
     return kElements[static_cast<std::size_t>(kind)].name;
 }
 
-bool isContainer(Kind kind)
-{
-    return kind == Kind::Dict || kind == Kind::Array;
-}
-
 // Elements whose text is their value.
 bool holdsText(Kind kind)
 {
@@ -83,13 +87,12 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool allSpace(std::string_view text)
+// On a text of the tree, which ends in a NUL.
+bool allSpace(const char* text)
 {
-    for (char c : text) {
-        if (!isSpace(c))
-            return false;
-    }
-    return true;
+    while (isSpace(*text))
+        ++text;
+    return *text == '\0';
 }
 
 std::string_view trimmed(std::string_view text)
@@ -224,18 +227,64 @@ std::optional<std::string> parseData(std::string_view text, PlistData& out)
     return std::nullopt;
 }
 
-constexpr std::size_t kLinearLookupEntries = 32;
+
+// The children of an element that are elements: all that a container will
+// hold (a dictionary half of them, and a key more), so that it is allocated
+// once at its size.
+std::size_t elementsIn(const pugi::xml_node& element)
+{
+    std::size_t n = 0;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        n += child.type() == pugi::node_element ? 1 : 0;
+    return n;
+}
+
+std::string tagOf(const pugi::xml_node& element)
+{
+    return "<" + std::string(element.name()) + ">";
+}
+
+// Keys of a large dictionary and their places, so that a repeated key is
+// found in constant time; small dictionaries are searched.
+class KeyIndex {
+public:
+    // Where the value of `key` goes: a new entry, or the one it repeats.
+    Plist& slotFor(PlistDictionary& dictionary, std::string_view key)
+    {
+        if (!places_ && dictionary.size() < kLinearLookupEntries) {
+            if (Plist* existing = dictionary.find(key))
+                return *existing;
+            return dictionary.appendNew(std::string(key), Plist());
+        }
+        if (!places_) {
+            places_ = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+            std::size_t place = 0;
+            for (const auto& entry : dictionary)
+                places_->emplace(entry.first, place++);
+        }
+        const auto [at, added] = places_->try_emplace(std::string(key), dictionary.size());
+        if (added)
+            return dictionary.appendNew(std::string(key), Plist());
+        // The dictionary is the reader's own and not const.
+        return const_cast<Plist&>((dictionary.begin() + static_cast<std::ptrdiff_t>(at->second))->second);
+    }
+
+private:
+    static constexpr std::size_t kLinearLookupEntries = 32;
+    std::unique_ptr<std::unordered_map<std::string, std::size_t>> places_;
+};
 
 } // namespace
 
+Error PlistXmlBuilder::malformed(std::string_view message, std::size_t offset)
+{
+    return Error { "malformed XML property list: " + std::string(message) + " (at byte " + std::to_string(offset) + ")" };
+}
+
 bool PlistXmlBuilder::fail(std::string_view message, std::size_t offset)
 {
-    if (!failed_) {
-        failed_ = true;
-        error_ = "malformed XML property list: ";
-        error_ += message;
-        error_ += " (at byte " + std::to_string(offset) + ")";
-    }
+    if (error_.empty())
+        error_ = malformed(message, offset).message;
     return false;
 }
 
@@ -244,203 +293,266 @@ bool PlistXmlBuilder::failAt(std::string_view message, Kind kind, std::size_t of
     return fail("<" + std::string(nameOf(kind)) + "> " + std::string(message), offset);
 }
 
-bool PlistXmlBuilder::start(std::string_view name, std::size_t offset)
+// An element at its '<', any other node at its first character. The tree's
+// strings point into the buffer parsed in place, except where pugixml had
+// to convert the text from another encoding: 0 there.
+std::size_t PlistXmlBuilder::offsetOf(const pugi::xml_node& node) const
 {
-    if (failed_)
-        return false;
-    const std::optional<Kind> kind = kindOf(name);
-    const auto tag = [&] { return "<" + std::string(name) + ">"; }; // for messages only
-    if (!kind)
-        return fail("unknown element " + tag(), offset);
-    if (scalar_)
-        return fail(tag() + " inside <" + std::string(nameOf(scalar_->kind)) + ">", offset);
-    if (frames_.empty()) {
-        if (hasRoot_)
-            return fail(tag() + " after the end of the document", offset);
-        if (*kind == Kind::Key)
-            return fail("<key> outside a <dict>", offset);
-    } else {
-        const Frame& parent = frames_.back();
-        if (*kind == Kind::Plist)
-            return fail("<plist> inside <" + std::string(nameOf(parent.kind)) + ">", offset);
-        if (parent.kind == Kind::Plist && parent.hasValue)
-            return fail(tag() + " is a second value in <plist>", offset);
-        if (*kind == Kind::Key && parent.kind != Kind::Dict)
-            return fail("<key> outside a <dict>", offset);
-        if (parent.kind == Kind::Dict && (*kind == Kind::Key) == parent.hasKey)
-            return fail(parent.hasKey ? "<key> where the value of the last key belongs" : tag() + " where a <key> belongs", offset);
-    }
-    if (!isContainer(*kind) && *kind != Kind::Plist) {
-        scalar_ = Scalar { *kind, offset };
-        text_.clear();
-        return true;
-    }
-    if (isContainer(*kind) && ++containers_ > kMaxDepth)
-        return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels", offset);
-    frames_.push_back(Frame { *kind, offset, {}, {}, {}, false, false, nullptr });
-    if (*kind == Kind::Dict)
-        frames_.back().dictionary.reserve(lastSizes_[containers_]);
-    else if (*kind == Kind::Array)
-        frames_.back().array.reserve(lastSizes_[containers_]);
+    const bool element = node.type() == pugi::node_element;
+    const auto at = reinterpret_cast<std::uintptr_t>(element ? node.name() : node.value());
+    const auto start = reinterpret_cast<std::uintptr_t>(text_) + (element ? 1 : 0);
+    if (at < start || at - start > size_)
+        return 0;
+    return static_cast<std::size_t>(at - start);
+}
+
+Expected<Plist> PlistXmlBuilder::build(const pugi::xml_node& document)
+{
+    Plist out;
+    if (!root(document, out))
+        return Error { error_ };
+    return out;
+}
+
+// A node that is neither an element nor text: the DOCTYPE, which may not
+// declare anything of its own; the parser keeps nothing else.
+bool PlistXmlBuilder::otherNode(const pugi::xml_node& node)
+{
+    if (node.type() == pugi::node_doctype && std::strchr(node.value(), '['))
+        return fail("internal DTD subsets are not accepted", offsetOf(node));
     return true;
 }
 
-bool PlistXmlBuilder::text(std::string_view characters, std::size_t offset)
+bool PlistXmlBuilder::childKind(const pugi::xml_node& child, Kind& kind)
 {
-    if (failed_)
-        return false;
-    if (scalar_ && holdsText(scalar_->kind)) {
-        text_.append(characters);
-        return true;
-    }
-    if (allSpace(characters))
-        return true;
-    if (scalar_)
-        return failAt("holds text", scalar_->kind, scalar_->offset);
-    if (frames_.empty())
-        return fail("text outside elements", offset);
-    return failAt("holds text outside its elements", frames_.back().kind, frames_.back().offset);
+    const std::optional<Kind> known = kindOf(child.name());
+    if (!known)
+        return fail("unknown element " + tagOf(child), offsetOf(child));
+    kind = *known;
+    return true;
 }
 
-bool PlistXmlBuilder::finishScalar(Plist& out)
+// The container's own text, or a child of it that is no element: white
+// space only.
+bool PlistXmlBuilder::containerText(const pugi::xml_node& container, Kind kind, const pugi::xml_node& node)
 {
+    const auto type = node.type();
+    if (type != pugi::node_pcdata && type != pugi::node_cdata && type != pugi::node_element)
+        return otherNode(node);
+    return allSpace(node.value()) || failAt("holds text outside its elements", kind, offsetOf(container));
+}
+
+// The document: its one value, in a <plist> or on its own.
+bool PlistXmlBuilder::root(const pugi::xml_node& document, Plist& out)
+{
+    bool hasRoot = false;
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            if (!allSpace(child.value()))
+                return fail("text outside elements", offsetOf(child));
+            continue;
+        }
+        if (child.type() != pugi::node_element) {
+            if (!otherNode(child))
+                return false;
+            continue;
+        }
+        Kind kind {};
+        if (!childKind(child, kind))
+            return false;
+        if (hasRoot)
+            return fail(tagOf(child) + " after the end of the document", offsetOf(child));
+        if (kind == Kind::Key)
+            return fail("<key> outside a <dict>", offsetOf(child));
+        if (!(kind == Kind::Plist ? plistElement(child, out) : value(child, kind, out)))
+            return false;
+        hasRoot = true;
+    }
+    return hasRoot || fail("no value", 0);
+}
+
+bool PlistXmlBuilder::plistElement(const pugi::xml_node& element, Plist& out)
+{
+    if (!containerText(element, Kind::Plist, element))
+        return false;
+    bool hasValue = false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
+            if (!containerText(element, Kind::Plist, child))
+                return false;
+            continue;
+        }
+        Kind kind {};
+        if (!childKind(child, kind))
+            return false;
+        if (kind == Kind::Plist)
+            return fail("<plist> inside <plist>", offsetOf(child));
+        if (hasValue)
+            return fail(tagOf(child) + " is a second value in <plist>", offsetOf(child));
+        if (kind == Kind::Key)
+            return fail("<key> outside a <dict>", offsetOf(child));
+        if (!value(child, kind, out))
+            return false;
+        hasValue = true;
+    }
+    return hasValue || failAt("holds no value", Kind::Plist, offsetOf(element));
+}
+
+// Builds the value of `element`, of the kind its name says, in `out`.
+bool PlistXmlBuilder::value(const pugi::xml_node& element, Kind kind, Plist& out)
+{
+    if (kind != Kind::Dict && kind != Kind::Array)
+        return scalar(element, kind, out);
+    if (containers_ == kMaxDepth)
+        return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels", offsetOf(element));
+    ++containers_;
+    bool built = containerText(element, kind, element);
+    if (built && kind == Kind::Dict) {
+        out = Plist(PlistDictionary());
+        built = dictionary(element, *out.asDictionary());
+    } else if (built) {
+        out = Plist(PlistArray());
+        built = array(element, *out.asArray());
+    }
+    --containers_;
+    return built;
+}
+
+bool PlistXmlBuilder::dictionary(const pugi::xml_node& element, PlistDictionary& out)
+{
+    out.reserve((elementsIn(element) + 1) / 2);
+    KeyIndex keys;
+    Plist* slot = nullptr; // where the value of the last key goes, until it comes
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
+            if (!containerText(element, Kind::Dict, child))
+                return false;
+            continue;
+        }
+        Kind kind {};
+        if (!childKind(child, kind))
+            return false;
+        if (kind == Kind::Plist)
+            return fail("<plist> inside <dict>", offsetOf(child));
+        if ((kind == Kind::Key) == (slot != nullptr))
+            return fail(slot ? "<key> where the value of the last key belongs" : tagOf(child) + " where a <key> belongs",
+                        offsetOf(child));
+        if (kind == Kind::Key) {
+            std::string_view key;
+            if (!textOf(child, kind, key))
+                return false;
+            slot = &keys.slotFor(out, key);
+            continue;
+        }
+        if (!value(child, kind, *slot))
+            return false;
+        slot = nullptr;
+    }
+    return !slot || failAt("ends after a <key> without its value", Kind::Dict, offsetOf(element));
+}
+
+bool PlistXmlBuilder::array(const pugi::xml_node& element, PlistArray& out)
+{
+    out.reserve(elementsIn(element));
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
+            if (!containerText(element, Kind::Array, child))
+                return false;
+            continue;
+        }
+        Kind kind {};
+        if (!childKind(child, kind))
+            return false;
+        if (kind == Kind::Plist)
+            return fail("<plist> inside <array>", offsetOf(child));
+        if (kind == Kind::Key)
+            return fail("<key> outside a <dict>", offsetOf(child));
+        if (!value(child, kind, out.emplace_back()))
+            return false;
+    }
+    return true;
+}
+
+// The text of an element that holds no others: its own, and that of the
+// text and CDATA nodes in it. An element in it is refused, and so is
+// anything but white space in a <true/> or <false/>.
+bool PlistXmlBuilder::textOf(const pugi::xml_node& element, Kind kind, std::string_view& text)
+{
+    const bool keeps = holdsText(kind);
+    const auto take = [&](const char* piece) { return keeps || allSpace(piece) || failAt("holds text", kind, offsetOf(element)); };
+    if (!take(element.value()))
+        return false;
+    pugi::xml_node child = element.first_child();
+    if (!child) { // most elements: one text, kept in the element itself
+        text = element.value();
+        return true;
+    }
+    gathered_.assign(element.value());
+    for (; child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_element: {
+            Kind inner {};
+            if (!childKind(child, inner))
+                return false;
+            return fail(tagOf(child) + " inside <" + std::string(nameOf(kind)) + ">", offsetOf(child));
+        }
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            if (!take(child.value()))
+                return false;
+            gathered_.append(child.value());
+            break;
+        default:
+            if (!otherNode(child))
+                return false;
+            break;
+        }
+    }
+    text = gathered_;
+    return true;
+}
+
+bool PlistXmlBuilder::scalar(const pugi::xml_node& element, Kind kind, Plist& out)
+{
+    std::string_view text;
+    if (!textOf(element, kind, text))
+        return false;
     std::optional<std::string> refusal;
-    switch (scalar_->kind) {
-    case Kind::String: out = Plist::string(std::move(text_)); break;
+    switch (kind) {
+    case Kind::String: out = Plist::string(std::string(text)); break;
     case Kind::True: out = Plist::boolean(true); break;
     case Kind::False: out = Plist::boolean(false); break;
     case Kind::Integer: {
         std::int64_t v = 0;
-        refusal = parseInteger(text_, v);
+        refusal = parseInteger(text, v);
         out = Plist::integer(v);
         break;
     }
     case Kind::Real: {
         double v = 0;
-        refusal = parseReal(text_, v);
+        refusal = parseReal(text, v);
         out = Plist::real(v);
         break;
     }
     case Kind::Date: {
         double v = 0;
-        refusal = parseDate(text_, v);
+        refusal = parseDate(text, v);
         out = Plist::date(v);
         break;
     }
     case Kind::Data: {
         PlistData bytes;
-        refusal = parseData(text_, bytes);
+        refusal = parseData(text, bytes);
         out = Plist::data(std::move(bytes));
         break;
     }
     default: break;
     }
     if (refusal) {
-        const std::string_view shown = trimmed(text_).substr(0, 40);
-        return failAt("\"" + std::string(shown) + "\" " + *refusal, scalar_->kind, scalar_->offset);
+        const std::string_view shown = trimmed(text).substr(0, 40);
+        return failAt("\"" + std::string(shown) + "\" " + *refusal, kind, offsetOf(element));
     }
     return true;
-}
-
-void PlistXmlBuilder::addToDictionary(Frame& d, Plist value)
-{
-    d.hasKey = false;
-    PlistDictionary& entries = d.dictionary;
-    if (!d.index && entries.size() < kLinearLookupEntries) {
-        if (Plist* existing = entries.find(d.key))
-            *existing = std::move(value);
-        else
-            entries.appendNew(std::move(d.key), std::move(value));
-        return;
-    }
-    if (!d.index) {
-        d.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-        std::size_t position = 0;
-        for (const auto& entry : entries)
-            d.index->emplace(entry.first, position++);
-    }
-    const auto [at, added] = d.index->try_emplace(d.key, entries.size());
-    if (added)
-        entries.appendNew(std::move(d.key), std::move(value));
-    else
-        *entries.find(at->first) = std::move(value);
-}
-
-// Gives a finished value to the element around it.
-bool PlistXmlBuilder::attach(Plist value)
-{
-    if (frames_.empty()) {
-        root_ = std::move(value);
-        hasRoot_ = true;
-        return true;
-    }
-    Frame& parent = frames_.back();
-    switch (parent.kind) {
-    case Kind::Array: parent.array.push_back(std::move(value)); break;
-    case Kind::Dict: addToDictionary(parent, std::move(value)); break;
-    default: // <plist>
-        parent.hasValue = true;
-        root_ = std::move(value);
-        hasRoot_ = true;
-        break;
-    }
-    return true;
-}
-
-bool PlistXmlBuilder::end(std::size_t offset)
-{
-    if (failed_)
-        return false;
-    Plist value;
-    if (scalar_) {
-        if (scalar_->kind == Kind::Key) {
-            Frame& dictionary = frames_.back();
-            dictionary.key = std::move(text_);
-            dictionary.hasKey = true;
-            scalar_.reset();
-            return true;
-        }
-        if (!finishScalar(value))
-            return false;
-        scalar_.reset();
-        return attach(std::move(value));
-    }
-    if (frames_.empty())
-        return fail("a closing tag without an element", offset);
-    Frame& element = frames_.back();
-    switch (element.kind) {
-    case Kind::Plist:
-        if (!element.hasValue)
-            return failAt("holds no value", element.kind, element.offset);
-        frames_.pop_back();
-        return true;
-    case Kind::Dict:
-        if (element.hasKey)
-            return failAt("ends after a <key> without its value", element.kind, element.offset);
-        lastSizes_[containers_] = static_cast<std::uint32_t>(element.dictionary.size());
-        value = Plist(std::move(element.dictionary));
-        break;
-    default:
-        lastSizes_[containers_] = static_cast<std::uint32_t>(element.array.size());
-        value = Plist(std::move(element.array));
-        break;
-    }
-    --containers_;
-    frames_.pop_back();
-    return attach(std::move(value));
-}
-
-Expected<Plist> PlistXmlBuilder::take()
-{
-    if (!failed_ && scalar_)
-        failAt("is not closed", scalar_->kind, scalar_->offset);
-    else if (!failed_ && !frames_.empty())
-        failAt("is not closed", frames_.back().kind, frames_.back().offset);
-    else if (!failed_ && !hasRoot_)
-        fail("no value", 0);
-    if (failed_)
-        return Error { error_ };
-    return std::move(root_);
 }
 
 } // namespace platform::plist

@@ -1,82 +1,64 @@
-// PlistXmlBuilder: the property-list meaning of a stream of XML events.
+// PlistXmlBuilder: the property-list value of pugixml's tree of a document.
 //
-// An XML parser calls start() for every element, text() for character data
-// (in as many pieces as it likes) and end() when the element closes, each
-// with the byte offset where it happens; the builder checks the rules of
-// PlistXmlReader.h on elements and their texts as the events arrive (the
-// parser keeps those on entities, the reader the value cap) and builds the
-// value in place. The
-// first refusal stops it: every later call returns false, and error() says
-// what went wrong and where.
+// build() walks the tree once, in document order, checking the rules of
+// PlistXmlReader.h on elements and their texts as it goes (the parser keeps
+// those on entities, the reader the value cap), and builds every value in
+// the place where it ends up: no value is built twice or moved. The first
+// refusal stops it, with what went wrong and where.
 //
-// Lifetime: one builder reads one document.
+// Lifetime: one builder reads one tree, parsed in place in the buffer the
+// builder is given (for the byte offsets of the messages); it keeps no
+// reference to the tree after build().
 #pragma once
 
 #include "platform/base/Expected.h"
 #include "platform/plist/Plist.h"
-#include "platform/plist/PlistIO.h"
 
 #include <cstddef>
-#include <array>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
+
+namespace pugi {
+class xml_node;
+}
 
 namespace platform::plist {
 
 class PlistXmlBuilder {
 public:
-    [[nodiscard]] bool start(std::string_view name, std::size_t offset);
-    [[nodiscard]] bool text(std::string_view characters, std::size_t offset);
-    [[nodiscard]] bool end(std::size_t offset);
-    // Refuses with `message` at `offset` (for what the parser itself finds).
-    bool fail(std::string_view message, std::size_t offset);
+    // `text` and `size`: the buffer the tree was parsed in.
+    PlistXmlBuilder(const char* text, std::size_t size) : text_(text), size_(size) {}
 
-    // After the last event: the value, or why there is none.
-    Expected<Plist> take();
-    const std::string& error() const { return error_; }
+    // `document`: the parsed document (or fragment) node.
+    Expected<Plist> build(const pugi::xml_node& document);
+
+    // The refusal of a document, as build() words it, for what the parser
+    // itself finds.
+    static Error malformed(std::string_view message, std::size_t offset);
 
     enum class Kind : std::uint8_t { Plist, Dict, Array, Key, String, Integer, Real, True, False, Data, Date };
 
 private:
-    // An open <plist>, <dict> or <array>.
-    struct Frame {
-        Kind kind;
-        std::size_t offset;
-        PlistArray array;
-        PlistDictionary dictionary;
-        std::string key;
-        bool hasKey = false;
-        bool hasValue = false; // <plist>: its one value was seen
-        // Keys of a large dictionary, so that repeated keys are found in
-        // constant time; small ones are searched.
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
-    };
-    // The open element that holds no others, if any.
-    struct Scalar {
-        Kind kind;
-        std::size_t offset;
-    };
+    bool root(const pugi::xml_node& document, Plist& out);
+    bool plistElement(const pugi::xml_node& element, Plist& out);
+    bool value(const pugi::xml_node& element, Kind kind, Plist& out);
+    bool dictionary(const pugi::xml_node& element, PlistDictionary& out);
+    bool array(const pugi::xml_node& element, PlistArray& out);
+    bool scalar(const pugi::xml_node& element, Kind kind, Plist& out);
+    bool textOf(const pugi::xml_node& element, Kind kind, std::string_view& text);
+    bool childKind(const pugi::xml_node& child, Kind& kind);
+    bool containerText(const pugi::xml_node& container, Kind kind, const pugi::xml_node& node);
+    bool otherNode(const pugi::xml_node& node);
 
+    std::size_t offsetOf(const pugi::xml_node& node) const;
+    bool fail(std::string_view message, std::size_t offset);
     bool failAt(std::string_view message, Kind kind, std::size_t offset);
-    bool finishScalar(Plist& out);
-    bool attach(Plist value);
-    void addToDictionary(Frame& dictionary, Plist value);
 
-    std::vector<Frame> frames_;
-    std::optional<Scalar> scalar_;
-    std::string text_; // character data of the open scalar
+    const char* text_;
+    std::size_t size_;
     int containers_ = 0;
-    // The size of the container last finished at each depth: archives repeat
-    // the same shapes, so a new container reserves that much.
-    std::array<std::uint32_t, kMaxDepth + 1> lastSizes_ {};
-    Plist root_;
-    bool hasRoot_ = false;
-    bool failed_ = false;
+    std::string gathered_; // the text of a scalar that comes in pieces
     std::string error_;
 };
 

@@ -1,6 +1,6 @@
 // The XML parser is pugixml, parsing the text in place (its strings point
-// into it) into its compact tree, which is walked once
-// into the value. That is faster than a streaming parser calling back for
+// into it) into its compact tree, which PlistXmlBuilder walks once into the
+// value. That is faster than a streaming parser calling back for
 // every event, and its tree with our value stays below pugixml's own peak
 // with its default options. pugixml expands no entities of the document's
 // own; their declarations and internal DTD subsets are refused here.
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -67,71 +66,6 @@ std::optional<std::size_t> pastTheValueCap(std::string_view text)
 constexpr unsigned kParseOptions = pugi::parse_minimal | pugi::parse_escapes | pugi::parse_cdata | pugi::parse_eol
     | pugi::parse_embed_pcdata | pugi::parse_doctype | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
 
-// Where a node starts in the text: an element at its '<', a text at its
-// first character. The tree's strings point into the copy parsed in place,
-// except where pugixml had to convert the text from another encoding: 0
-// there.
-class Offsets {
-public:
-    Offsets(const char* copy, std::size_t size) : copy_(copy), size_(size) {}
-    std::size_t of(const pugi::xml_node& node) const
-    {
-        const bool element = node.type() == pugi::node_element;
-        const auto at = reinterpret_cast<std::uintptr_t>(element ? node.name() : node.value());
-        const auto start = reinterpret_cast<std::uintptr_t>(copy_) + (element ? 1 : 0);
-        if (at < start || at - start > size_)
-            return 0;
-        return static_cast<std::size_t>(at - start);
-    }
-
-private:
-    const char* copy_;
-    std::size_t size_;
-};
-
-// Feeds the tree to the builder in document order. The builder refuses
-// more than kMaxDepth containers and any element inside a scalar, so the
-// recursion stays shallow whatever the document.
-class TreeWalker {
-public:
-    TreeWalker(PlistXmlBuilder& builder, Offsets offsets) : builder_(builder), offsets_(offsets) {}
-
-    bool children(const pugi::xml_node& parent)
-    {
-        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-            if (!node(child))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    bool node(const pugi::xml_node& n)
-    {
-        switch (n.type()) {
-        case pugi::node_element: {
-            const std::size_t at = offsets_.of(n);
-            if (!builder_.start(n.name(), at))
-                return false;
-            // The element's one text, kept in the element itself.
-            if (*n.value() && !builder_.text(n.value(), at))
-                return false;
-            return children(n) && builder_.end(at);
-        }
-        case pugi::node_pcdata:
-        case pugi::node_cdata: return builder_.text(n.value(), offsets_.of(n));
-        case pugi::node_doctype:
-            if (std::strchr(n.value(), '['))
-                return builder_.fail("internal DTD subsets are not accepted", offsets_.of(n));
-            return true;
-        default: return true;
-        }
-    }
-
-    PlistXmlBuilder& builder_;
-    const Offsets offsets_;
-};
-
 } // namespace
 
 Expected<Plist> readXmlInPlace(std::string& text)
@@ -146,12 +80,9 @@ Expected<Plist> readXmlInPlace(std::string& text)
     text.push_back('\0');
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer_inplace(text.data(), text.size(), kParseOptions);
-    PlistXmlBuilder builder;
     if (!parsed)
-        (void)builder.fail(parsed.description(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
-    else
-        (void)TreeWalker(builder, Offsets(text.data(), size)).children(document);
-    return builder.take();
+        return PlistXmlBuilder::malformed(parsed.description(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
+    return PlistXmlBuilder(text.data(), size).build(document);
 }
 
 Expected<Plist> readXml(std::string_view text)
