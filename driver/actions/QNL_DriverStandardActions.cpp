@@ -3,6 +3,8 @@
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_DriverButtonBuiltInProceduralAction.h"
 #include "driver/actions/QNL_DriverEmulationAction.h"
+#include "driver/actions/QNL_DriverBuiltInDisplayAction.h"
+#include "driver/actions/QNL_DriverDisplayAction.h"
 #include "driver/actions/QNL_DriverKeySequenceAction.h"
 #include "driver/actions/QNL_DriverMIDIAction.h"
 #include "driver/actions/QNL_DriverMouseAction.h"
@@ -200,6 +202,26 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<QNL_DriverJogEmulationAction>(dictionary, control);
     case C::FaderEmulation:
         return std::make_unique<QNL_DriverFaderEmulationAction>(dictionary, control);
+    case C::LCDTextDisplay:
+        return std::make_unique<QNL_DriverLCDTextDisplayAction>(dictionary, control);
+    case C::LCDButtonDisplayText:
+        return std::make_unique<QNL_DriverLCDButtonDisplayTextAction>(dictionary, control);
+    case C::SpanloLCDButtonDisplayText:
+        return std::make_unique<QNL_DriverSpanloLCDButtonDisplayTextAction>(dictionary, control);
+    case C::FramoraLCDButtonDisplayText:
+        return std::make_unique<QNL_DriverFramoraLCDButtonDisplayTextAction>(dictionary, control);
+    case C::FramoraLCDButtonDisplayIcon:
+        return std::make_unique<QNL_DriverFramoraLCDButtonDisplayIconAction>(dictionary, control);
+    case C::LCDEncoderNameDisplay:
+        return std::make_unique<QNL_DriverLCDEncoderNameDisplayAction>(dictionary, control);
+    case C::VYR7kFramoraLCDDisplayButtonName:
+        return std::make_unique<VYR7k_Driver_FramoraLCDDisplayButtonNameAction>(dictionary, control);
+    case C::SpanloDisplayEncoderName:
+        return std::make_unique<QNL_Driver_SpanloDisplayEncoderNameAction>(dictionary, control);
+    case C::BuiltInLCDDisplay:
+        return std::make_unique<QNL_DriverBuiltInLCDDisplayAction>(dictionary, control);
+    case C::BuiltInTimecodeDisplay:
+        return std::make_unique<QNL_DriverBuiltInTimecodeDisplayAction>(dictionary, control);
     default:
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_DriverBuiltInProceduralAction.h"
+#include "driver/actions/QNL_DriverBuiltInDisplayAction.h"
 #include "driver/actions/QNL_DriverStandardActions.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
 #include "driver/actions/QNL_EventPoster.h"
@@ -679,4 +680,14 @@ void QNL_IOProcessor::RequestObserveNewEditorClipSelection()
 void QNL_IOProcessor::RequestObserveNewEditorTimelineTimecode()
 {
     TellAssistant(MessageID::QObT);
+}
+
+void QNL_IOProcessor::HandleNewEditorClipChange(const char* text)
+{
+    QNL_DriverBuiltInLCDDisplayAction::SelectedClipChanged(text);
+}
+
+void QNL_IOProcessor::HandleNewEditorTimelineTimecodeChange(const char* text)
+{
+    QNL_DriverBuiltInTimecodeDisplayAction::TimecodeChanged(text);
 }

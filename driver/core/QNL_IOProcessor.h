@@ -163,6 +163,10 @@ public:
     virtual void BuildPathToElementWithID(std::uint32_t element);
     void RequestObserveNewEditorClipSelection();
     void RequestObserveNewEditorTimelineTimecode();
+    // The assistant's reports from the newer video editor (QFSC, QFTC): the
+    // built-in clip-name and timecode displays show them.
+    void HandleNewEditorClipChange(const char* text);
+    void HandleNewEditorTimelineTimecodeChange(const char* text);
 
     bool HUIModeActive() const { return huiMode_; }
     // On: 90 00 00 to the surface; off: the host-mode command again. Nothing

@@ -11,11 +11,19 @@
 #include "platform/plist/PlistIO.h"
 #include "platform/runloop/RunLoop.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 using platform::MessageBytes;
+
+// A C-string payload: the text up to its NUL or the end of the payload.
+std::string TextOf(std::span<const std::uint8_t> data)
+{
+    const auto end = std::find(data.begin(), data.end(), std::uint8_t(0));
+    return std::string(data.begin(), end);
+}
 
 std::span<const std::uint8_t> u32Payload(std::uint32_t value, std::array<std::uint8_t, 4>& buffer)
 {
@@ -304,6 +312,12 @@ std::optional<MessageBytes> QNL_Messenger::MessageCallback(std::uint32_t id, std
         break;
     case MessageID::QMdF:
         HandleModifierFunction(data);
+        break;
+    case MessageID::QFSC:
+        processor_->HandleNewEditorClipChange(TextOf(data).c_str());
+        break;
+    case MessageID::QFTC:
+        processor_->HandleNewEditorTimelineTimecodeChange(TextOf(data).c_str());
         break;
     case MessageID::QCtl:
     case MessageID::ChEK:

@@ -14,6 +14,7 @@
 #include "driver/model/IrisyneCodec.h"
 #include "driver/model/OstrelCodec.h"
 #include "driver/model/QNL_DriverControl.h"
+#include "driver/model/QNL_DriverDisplayControl.h"
 #include "driver/model/SpanloCodec.h"
 #include "driver/model/VYR7100Codec.h"
 #include "driver/model/VYR7kSurfaceMessageTables.h"
@@ -402,10 +403,11 @@ bool VYR7kIOProcessor::TakeClientText(std::uint32_t display, std::span<const std
         return false;
     bool passes = false;
     for (unsigned layer = 0; layer < keyset->LayerCount(); ++layer) {
-        QNL_DriverControl* line = keyset->DisplayAt(layer, 0, display);
+        auto* line = dynamic_cast<QNL_DriverDisplayControl*>(keyset->DisplayAt(layer, 0, display));
         if (!line || line->Action())
             continue;
-        std::string text;
+        // The client's characters go into the line's text in place.
+        std::string text = line->DefaultText();
         if (constants->GetTextForDisplayFromMIDIMessage(0, display, message.data(), std::uint32_t(message.size()), text)
             && line->SetDefaultTextToDisplay(text) && layer == keyset->SelectedLayerIndex())
             passes = true;

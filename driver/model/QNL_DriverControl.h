@@ -97,15 +97,16 @@ public:
     // and took the colour.
     virtual bool SetOnColor(std::uint32_t) { return false; }
     virtual bool SetOffColor(std::uint32_t) { return false; }
-    // LCD lines: the text shown while the line has no action; true when the
-    // line is one and the text differs from the one it held.
+    // Displays: the text shown while the display has no text of its
+    // action; true when the control is a display and the text differs from
+    // the one it held. Nothing is redrawn.
     virtual bool SetDefaultTextToDisplay(const std::string&) { return false; }
 
-protected:
     // True while the control's keyset drives the surface and its layer is
     // that keyset's selected layer.
     bool IsOnSurface() const;
-    // The bytes to the surface, when IsOnSurface().
+    // The bytes to the surface, when IsOnSurface(); the control's action
+    // sends its own unit messages through it too.
     void SendToSurface(std::span<const std::uint8_t> bytes) const;
 
 private:

@@ -1,10 +1,12 @@
 #include "driver/model/QNL_DriverKeyset.h"
 
+#include "driver/actions/QNL_DriverBuiltInDisplayAction.h"
 #include "driver/actions/QNL_DriverSpecialAction.h"
 #include "driver/actions/QNL_Driver_EmulationResponder.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "driver/model/QNL_DriverControl.h"
+#include "driver/model/QNL_DriverDisplayControl.h"
 #include "driver/model/QNL_DriverLayer.h"
 #include "driver/model/QNL_DriverModelData.h"
 #include "driver/model/DriverArchiveText.h"
@@ -13,26 +15,35 @@
 #include "platform/plist/Plist.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr std::uint32_t kHUIHostSignature = platform::fourCC("PTul");
+// How long a temporary LCD text stays after it was last set.
+constexpr double kOverrideInterval = 1.0;
+constexpr double kNamedKeysetOverrideInterval = 0.75;
+constexpr unsigned kLCDLineGroup = 0;
 
 } // namespace
 
-QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model) : QNL_DriverKeyset(model, "Default", kNoApplication, {})
+QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model)
+    : QNLMasterTimerTriggeredClient(kOverrideInterval), unmapper_(std::make_unique<QNL_Driver_MIDIUnampper>(this)),
+      model_(model), name_("Default")
 {
 }
 
 QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model, std::string name, std::uint32_t signature,
                                    std::string bundleID)
-    : unmapper_(std::make_unique<QNL_Driver_MIDIUnampper>(this)), model_(model), name_(std::move(name)),
+    : QNLMasterTimerTriggeredClient(kNamedKeysetOverrideInterval),
+      unmapper_(std::make_unique<QNL_Driver_MIDIUnampper>(this)), model_(model), name_(std::move(name)),
       signature_(signature), bundleID_(std::move(bundleID))
 {
 }
 
 QNL_DriverKeyset::QNL_DriverKeyset(QNL_DriverModelData* model, const platform::PlistDictionary& archive)
-    : unmapper_(std::make_unique<QNL_Driver_MIDIUnampper>(this)), model_(model)
+    : QNLMasterTimerTriggeredClient(kOverrideInterval), unmapper_(std::make_unique<QNL_Driver_MIDIUnampper>(this)),
+      model_(model)
 {
     namespace keys = archive_keys;
     if (const std::string* name = ArchivedText(archive, keys::common::kName))
@@ -106,6 +117,7 @@ QNL_DriverControl* QNL_DriverKeyset::DisplayAt(unsigned layer, unsigned group, u
 
 void QNL_DriverKeyset::Activate()
 {
+    CancelOverride();
     if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
         processor->SetHUIMode(signature_ == kHUIHostSignature);
     UpdateDisplays();
@@ -182,14 +194,14 @@ void QNL_DriverKeyset::ActivateNewEditorIfNeeded()
     QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor();
     if (!processor || newEditorActivated_ || !IsNewEditorKeyset())
         return;
-    // The built-in timecode and clip-name displays that ask for more come
-    // with the display actions.
-    (void)processor->RequestActivateNewEditor(true, false, false);
+    (void)processor->RequestActivateNewEditor(true, !QNL_DriverBuiltInTimecodeDisplayAction::Registry().empty(),
+                                              !QNL_DriverBuiltInLCDDisplayAction::Registry().empty());
     newEditorActivated_ = true;
 }
 
 void QNL_DriverKeyset::Deactivate()
 {
+    CancelOverride();
     for (unsigned i = 0; i < kLayerCount; ++i) {
         if (QNL_DriverLayer* layer = LayerAt(i))
             layer->Deactivate();
@@ -199,4 +211,39 @@ void QNL_DriverKeyset::Deactivate()
     newEditorActivated_ = false;
     if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
         processor->RequestStopObserving();
+}
+
+void QNL_DriverKeyset::OverrideDisplayWithText(std::uint32_t display, const char* text)
+{
+    overriddenDisplayIndex_ = display;
+    auto* line = dynamic_cast<QNL_DriverLCDDisplayControl*>(DisplayAt(kLCDLineGroup, display));
+    if (!line)
+        return;
+    if (overriddenLine_ && overriddenLine_ != line) {
+        overriddenLine_->ClearOverride();
+        overriddenLine_->Display();
+    }
+    std::string shown(text ? text : "");
+    shown.resize(line->DisplayWidth(), ' ');
+    overriddenLine_ = line;
+    line->OverrideWithText(shown);
+    // Restarts the interval when the keyset is registered already.
+    AddToMasterTimer();
+}
+
+void QNL_DriverKeyset::TimerWorkTask(void*)
+{
+    QNL_DriverLCDDisplayControl* line = std::exchange(overriddenLine_, nullptr);
+    RemoveFromMasterTimer();
+    if (line) {
+        line->ClearOverride();
+        line->Display();
+    }
+}
+
+void QNL_DriverKeyset::CancelOverride()
+{
+    if (QNL_DriverLCDDisplayControl* line = std::exchange(overriddenLine_, nullptr))
+        line->ClearOverride();
+    RemoveFromMasterTimer();
 }

@@ -8,12 +8,22 @@
 // Deactivate()d. Layers are destroyed before the unmapper, because the MIDI
 // actions of their controls leave the unmapper when they go.
 //
+// A keyset can show a temporary text on one LCD line of its selected layer
+// (OverrideDisplayWithText): the text stays until one interval (1.0 s; 0.75
+// s for a keyset made from a name) has passed since it was last set, and
+// the line then shows its own text again. The keyset is a master-timer
+// client only meanwhile. A new temporary text on another line gives the
+// first line its own text back; a layer change or leaving the keyset ends
+// the temporary text without drawing it away (activation redraws anyway).
+//
 // Keysets are built from a keyset dictionary of the model archive; missing
 // keys keep their defaults. Lookups answer null for a layer, group or index
 // the keyset does not hold.
 //
 // Driver run-loop thread only.
 #pragma once
+
+#include "driver/core/QNLMasterTimer.h"
 
 #include <array>
 #include <cstdint>
@@ -26,12 +36,13 @@ class PlistDictionary;
 }
 class QNL_DriverButtonSpecialAction;
 class QNL_DriverControl;
+class QNL_DriverLCDDisplayControl;
 class QNL_DriverLayer;
 class QNL_DriverModelData;
 class QNL_Driver_EmulationResponder;
 class QNL_Driver_MIDIUnampper;
 
-class QNL_DriverKeyset {
+class QNL_DriverKeyset : public QNLMasterTimerTriggeredClient {
 public:
     static constexpr unsigned kLayerCount = 4;
     // The default keyset's signature and every keyset's target id unless the
@@ -112,10 +123,22 @@ public:
     virtual void UpdateControlStates();
     // Once per activation, for the keyset of the newer video editor (the
     // model's NewEditorBundleID()): asks the background assistant to
-    // observe it.
+    // observe it, its timeline timecode and clip selection when built-in
+    // displays of any loaded keyset show them.
     virtual void ActivateNewEditorIfNeeded();
 
+    // Shows text, padded or cut to the line's width, on LCD line `display`
+    // (display group 0) of the selected layer for one interval; the index
+    // is recorded even when it names no LCD line, which then shows nothing.
+    void OverrideDisplayWithText(std::uint32_t display, const char* text);
+    std::uint32_t OverriddenDisplayIndex() const { return overriddenDisplayIndex_; }
+    // The interval has passed since the last temporary text: the line
+    // shows its own text again.
+    void TimerWorkTask(void* info) override;
+
 protected:
+    // Ends the temporary text without drawing.
+    void CancelOverride();
     // Its bundle id is the newer video editor's.
     bool IsNewEditorKeyset() const;
 
@@ -146,4 +169,7 @@ private:
     bool newEditorActivated_ = false;
     float trackballSensitivity_ = 8.0f;
     std::vector<QNL_DriverButtonSpecialAction*> layerSelectors_;
+    std::uint32_t overriddenDisplayIndex_ = 0;
+    // The line that shows the temporary text, while one does.
+    QNL_DriverLCDDisplayControl* overriddenLine_ = nullptr;
 };

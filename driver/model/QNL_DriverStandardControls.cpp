@@ -2,6 +2,7 @@
 
 #include "driver/model/QNL_Driver4WayControl.h"
 #include "driver/model/QNL_DriverButtonControl.h"
+#include "driver/model/QNL_DriverDisplayControl.h"
 #include "driver/model/QNL_DriverEncoderControl.h"
 #include "driver/model/QNL_DriverFaderControl.h"
 #include "driver/model/QNL_DriverJogControl.h"
@@ -37,9 +38,18 @@ const QNL_DriverControlMaker kSharedControls[] = {
 
 const QNL_DriverControlMaker* FindMaker(std::uint32_t type)
 {
-    const auto maker = std::ranges::find(kSharedControls, type, &QNL_DriverControlMaker::type);
-    return maker != std::end(kSharedControls) ? &*maker : nullptr;
+    return QNL_DriverFindMaker(kSharedControls, type);
 }
+
+// The display classes every surface shares: the LCD line and the timecode
+// display.
+constexpr std::uint32_t kLCDLineType = 5;
+constexpr std::uint32_t kTimecodeType = 6;
+
+const QNL_DriverControlMaker kSharedDisplays[] = {
+    QNL_DriverDisplayMakerOf<QNL_DriverLCDDisplayControl>(kLCDLineType),
+    QNL_DriverDisplayMakerOf<QNL_DriverTimecodeDisplayControl>(kTimecodeType),
+};
 
 } // namespace
 
@@ -79,16 +89,18 @@ std::unique_ptr<QNL_DriverControl> QNL_DriverStandardControls::CreateControlFrom
     return maker ? maker->archived(control, p, respondsToMIDI) : nullptr;
 }
 
-std::unique_ptr<QNL_DriverControl> QNL_DriverStandardControls::CreateDisplayFromType(std::uint32_t, const char*,
-                                                                                     const QNL_DriverControlPlace&)
+std::unique_ptr<QNL_DriverControl> QNL_DriverStandardControls::CreateDisplayFromType(std::uint32_t type,
+                                                                                     const char* name,
+                                                                                     const QNL_DriverControlPlace& p)
 {
-    // The LCD line (5) and the timecode display (6) come with the display
-    // classes.
-    return nullptr;
+    const QNL_DriverControlMaker* maker = QNL_DriverFindMaker(kSharedDisplays, type);
+    return maker ? maker->fresh(type, name, p, true) : nullptr;
 }
 
 std::unique_ptr<QNL_DriverControl> QNL_DriverStandardControls::CreateDisplayFromArchive(
-    const platform::PlistDictionary&, const QNL_DriverControlPlace&)
+    const platform::PlistDictionary& display, const QNL_DriverControlPlace& p)
 {
-    return nullptr;
+    const auto type = archivedType(display);
+    const QNL_DriverControlMaker* maker = type ? QNL_DriverFindMaker(kSharedDisplays, *type) : nullptr;
+    return maker ? maker->archived(display, p, true) : nullptr;
 }

@@ -11,6 +11,7 @@
 // Objects made belong to the caller. Driver run-loop thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,6 +57,33 @@ constexpr QNL_DriverControlMaker QNL_DriverControlMakerOf(std::uint32_t type)
             return std::make_unique<Control>(archive, p.model, p.keyset, p.layer, p.group, p.index, respondsToMIDI);
         },
     };
+}
+
+// The row of a display class: displays take no lamp flag.
+template <class Display>
+constexpr QNL_DriverControlMaker QNL_DriverDisplayMakerOf(std::uint32_t type)
+{
+    return {
+        type,
+        [](std::uint32_t t, const char* name, const QNL_DriverControlPlace& p,
+           bool) -> std::unique_ptr<QNL_DriverControl> {
+            return std::make_unique<Display>(t, name, p.model, p.keyset, p.layer, p.group, p.index);
+        },
+        [](const platform::PlistDictionary& archive, const QNL_DriverControlPlace& p,
+           bool) -> std::unique_ptr<QNL_DriverControl> {
+            return std::make_unique<Display>(archive, p.model, p.keyset, p.layer, p.group, p.index);
+        },
+    };
+}
+
+// The row of the table with the type, or null.
+template <std::size_t N>
+const QNL_DriverControlMaker* QNL_DriverFindMaker(const QNL_DriverControlMaker (&table)[N], std::uint32_t type)
+{
+    for (const QNL_DriverControlMaker& maker : table)
+        if (maker.type == type)
+            return &maker;
+    return nullptr;
 }
 
 class QNL_DriverStandardControls {

@@ -1,6 +1,8 @@
 #include "driver/model/VYR7k_DriverStandardControls.h"
 
+#include "driver/model/QNL_DriverDisplayControl.h"
 #include "driver/model/QNL_DriverTouchSenseControl.h"
+#include "driver/model/QNL_Driver_LCDButtonDisplayControl.h"
 #include "driver/model/QNL_Driver_FramoraLCDButtonControl.h"
 #include "driver/model/QNL_Driver_MultiColorButtonControl.h"
 #include "platform/plist/Plist.h"
@@ -24,11 +26,18 @@ const QNL_DriverControlMaker* ConsoleMaker(std::uint32_t type, std::uint32_t gro
 {
     if (type == kButtonType && group == VYR7k_DriverStandardControls::kFaderTouchGroup)
         return &kTouchSensor;
-    for (const QNL_DriverControlMaker& maker : kConsoleControls)
-        if (maker.type == type)
-            return &maker;
-    return nullptr;
+    return QNL_DriverFindMaker(kConsoleControls, type);
 }
+
+constexpr std::uint32_t kLCDButtonDisplayType = 10;
+constexpr std::uint32_t kFramoraLCDButtonDisplayType = 11;
+constexpr std::uint32_t kFramoraLCDLineType = 12;
+
+const QNL_DriverControlMaker kConsoleDisplays[] = {
+    QNL_DriverDisplayMakerOf<QNL_Driver_LCDButtonDisplayControl>(kLCDButtonDisplayType),
+    QNL_DriverDisplayMakerOf<QNL_Driver_FramoraLCDButtonDisplayControl>(kFramoraLCDButtonDisplayType),
+    QNL_DriverDisplayMakerOf<QNL_Driver_FramoraLCDDisplayControl>(kFramoraLCDLineType),
+};
 
 } // namespace
 
@@ -54,4 +63,23 @@ std::unique_ptr<QNL_DriverControl> VYR7k_DriverStandardControls::CreateControlFr
     if (const QNL_DriverControlMaker* maker = ConsoleMaker(*type, place.group))
         return maker->archived(control, place, respondsToMIDI);
     return QNL_DriverStandardControls::CreateControlFromArchive(control, place, respondsToMIDI);
+}
+
+std::unique_ptr<QNL_DriverControl> VYR7k_DriverStandardControls::CreateDisplayFromType(
+    std::uint32_t type, const char* name, const QNL_DriverControlPlace& place)
+{
+    if (const QNL_DriverControlMaker* maker = QNL_DriverFindMaker(kConsoleDisplays, type))
+        return maker->fresh(type, name, place, true);
+    return QNL_DriverStandardControls::CreateDisplayFromType(type, name, place);
+}
+
+std::unique_ptr<QNL_DriverControl> VYR7k_DriverStandardControls::CreateDisplayFromArchive(
+    const platform::PlistDictionary& display, const QNL_DriverControlPlace& place)
+{
+    const auto type = archivedType(display);
+    if (!type)
+        return nullptr;
+    if (const QNL_DriverControlMaker* maker = QNL_DriverFindMaker(kConsoleDisplays, *type))
+        return maker->archived(display, place, true);
+    return QNL_DriverStandardControls::CreateDisplayFromArchive(display, place);
 }

@@ -22,4 +22,8 @@ public:
     std::unique_ptr<QNL_DriverControl> CreateControlFromArchive(const platform::PlistDictionary& control,
                                                                 const QNL_DriverControlPlace& place,
                                                                 bool respondsToMIDI) override;
+    std::unique_ptr<QNL_DriverControl> CreateDisplayFromType(std::uint32_t type, const char* name,
+                                                             const QNL_DriverControlPlace& place) override;
+    std::unique_ptr<QNL_DriverControl> CreateDisplayFromArchive(const platform::PlistDictionary& display,
+                                                                const QNL_DriverControlPlace& place) override;
 };

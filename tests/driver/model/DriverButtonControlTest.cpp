@@ -276,8 +276,11 @@ TEST_F(ButtonControlTest, ActivationSendsTheLampsOfTheKeysetInGroupAndIndexOrder
     // Then the keyset shows the colour-grading unit's three rings once more.
     for (unsigned i = 0; i < 3; ++i)
         std::ranges::copy(lampsOf(*model().ControlAt(1, 0, 11, i), 11, i), std::back_inserter(expected));
-    const auto sent = surface.take();
+    // The displays' texts come first.
+    const auto all = surface.take();
     ASSERT_FALSE(expected.empty());
+    ASSERT_GE(all.size(), expected.size());
+    const std::vector<Bytes> sent(all.end() - std::ptrdiff_t(expected.size()), all.end());
     EXPECT_EQ(sent, expected);
     EXPECT_NE(std::find(sent.begin(), sent.end(), Bytes({0xBF, 0x12, 0x00})), sent.end()) << "F1 lights again";
 }
