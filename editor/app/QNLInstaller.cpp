@@ -2,6 +2,8 @@
 
 #include "editor/app/QNLController.h"
 #include "editor/app/QNLInstallWindow.h"
+#include "editor/app/QNLSetupPageRegistry.h"
+#include "editor/app/QNLSetupViewController.h"
 #include "editor/app/QNLVersionCompare.h"
 
 #include "ipc/MessagePortProtocol.h"
@@ -191,6 +193,7 @@ void QNLInstaller::startInstall(const QNLInstallerNames& names, bool installPlug
     window_->continuePressed = [this] { initiateInstall(); };
     window_->closeRequested = [this] { closeWindow(); };
     installStage_ = Waiting;
+    setupViewController_.reset();
     homeProblem_ = platform::paths::unusableHomeReason();
     if (homeProblem_) {
         window_->setMessageText(*homeProblem_ + kNotInstalled);
@@ -420,9 +423,21 @@ std::vector<QNLInstaller::LoginItemBundle> QNLInstaller::loginItemBundles() cons
     return bundles;
 }
 
-void QNLInstaller::runSetup() {}
+// The page of the controller's name replaces the message; without such a
+// page the message stays.
+void QNLInstaller::runSetup()
+{
+    setupViewController_ = QNLSetupPageRegistry::makePage(controller_ + "SetupViewController",
+                                                          controller_ + "_Initial_Setup", services_.mainBundle,
+                                                          controller_);
+    if (!setupViewController_)
+        return;
+    setupViewController_->awakeFromNib();
+    window_->setSetupPage(setupViewController_.get());
+}
 
-bool QNLInstaller::finishSetup() { return true; }
+// Apply: false when the page refuses its fields (it then writes nothing).
+bool QNLInstaller::finishSetup() { return !setupViewController_ || setupViewController_->finishSetup(); }
 
 // The assistant first, then the MIDI server whose driver asks it; the
 // assistant's port is waited for so that the driver finds it.

@@ -46,6 +46,7 @@ class FileCopier;
 namespace editor {
 
 class QNLInstallWindow;
+class QNLSetupViewController;
 
 // The installer's outside collaborators; an empty member takes the real one.
 struct QNLInstallerServices {
@@ -102,6 +103,8 @@ public:
     std::uint64_t installStage() const { return installStage_; }
     // The window of the current or last run; none before the first.
     QNLInstallWindow* installerWindow() const { return window_.get(); }
+    // The setup page once shown; none before.
+    QNLSetupViewController* setupViewController() const { return setupViewController_.get(); }
     QNLWindow* parentWindow() const { return parentWindow_; }
 
 private:
@@ -138,6 +141,7 @@ private:
     // Why nothing may be written, when the home folder is not usable.
     std::optional<std::string> homeProblem_;
     std::unique_ptr<QNLInstallWindow> window_;
+    std::unique_ptr<QNLSetupViewController> setupViewController_;
 };
 
 } // namespace editor

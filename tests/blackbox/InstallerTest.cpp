@@ -8,6 +8,9 @@
 #include "editor/app/QNLInstaller.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/VYR7100Controller.h"
+#include "editor/app/vyr7kEthernetSetupViewController.h"
+
+#include "ipc/ArchiveKeys.h"
 
 #include "ipc/MessagePortProtocol.h"
 #include "platform/app/NotificationCenter.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace keys = archive_keys;
 using platform::InstallItem;
 using platform::layoutItem;
 using tests::ChildProcess;
@@ -174,7 +179,9 @@ protected:
 TEST_F(InstallerTest, TheFirstRunInstallsAndStartsTheAssistantAndTheMidiServerWhoseDriverReachesTheSurface)
 {
     ASSERT_NO_FATAL_FAILURE(startSimulator());
-    writeSurfaceAddress("127.0.0.1", port);
+    // A stored model aimed at a loopback port where nothing listens; the
+    // setup page aims it at the simulator.
+    ASSERT_NO_FATAL_FAILURE(tests::writeModel(1, {}));
 
     // The console's controller, at its main window's first activation.
     editor::QNLControllerServices hosting;
@@ -190,6 +197,11 @@ TEST_F(InstallerTest, TheFirstRunInstallsAndStartsTheAssistantAndTheMidiServerWh
         EXPECT_TRUE(window.messageText().ends_with("*** Click Finish to continue ***")) << window.messageText();
         window.pressContinue();
         EXPECT_EQ(window.continueButton().title, "Apply");
+        auto* page = dynamic_cast<editor::vyr7kEthernetSetupViewController*>(window.setupPage());
+        ASSERT_NE(page, nullptr);
+        for (int part = 0; part < 4; ++part)
+            page->ipField(part).typeText(std::array { "127", "0", "0", "1" }[std::size_t(part)]);
+        page->portField().typeText(std::to_string(port));
         window.pressContinue();
     });
     controller = std::make_unique<editor::VYR7100Controller>(hosting);
@@ -208,6 +220,17 @@ TEST_F(InstallerTest, TheFirstRunInstallsAndStartsTheAssistantAndTheMidiServerWh
         const std::string entry = tests::readTextFile(platform::login::autostartFilePath(id));
         const std::string program = platform::bundledPath(fs::canonical(app).string(), layoutItem(item)) + "/Contents/Linux/";
         EXPECT_NE(entry.find("Exec=\"" + program), std::string::npos) << entry;
+    }
+
+    // The page wrote the surface at the top level and into the stored model.
+    const auto domain = platform::Preferences::readDomain(tests::kEditorDomain);
+    const platform::PlistDictionary* model = domain.dictionary(keys::preferences::kModelData);
+    ASSERT_NE(model, nullptr);
+    for (const platform::PlistDictionary* values : { &domain, model }) {
+        EXPECT_EQ(*values->string(keys::preferences::kAddress), "127.0.0.1");
+        EXPECT_EQ(values->number<std::int64_t>(keys::preferences::kEthernetPort), port);
+        for (const char* status : { keys::model::kIrisyneStatus, keys::model::kWayvernStatus, keys::model::kFramoraStatus })
+            EXPECT_TRUE(values->number<std::int64_t>(status)) << status;
     }
 
     EXPECT_TRUE(tests::waitUntil(&assistantPortIsLive, kPatience)) << "the assistant runs";

@@ -4,6 +4,9 @@
 #include "editor/app/QNLInstallWindow.h"
 #include "editor/app/QNLInstaller.h"
 #include "editor/app/QNLController.h"
+#include "editor/app/vyr7kEthernetSetupViewController.h"
+
+#include "ipc/ArchiveKeys.h"
 
 #include "platform/app/RecordingDialogs.h"
 #include "platform/bundle/Bundle.h"
@@ -14,12 +17,14 @@
 #include "platform/ipc/MessagePort.h"
 #include "platform/login/LoginItems.h"
 #include "platform/plist/PlistIO.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +289,52 @@ TEST_F(InstallerTest, SetupLaterAndClosingAtTheEndRegisterCancelAndClosingAtTheS
             EXPECT_EQ(registered.size(), 2u) << c.what;
         }
     }
+}
+
+// Types an address and a port into the setup page.
+void enterSurface(QNLInstallWindow& window, const std::array<const char*, 4>& address, const char* port)
+{
+    auto* page = dynamic_cast<vyr7kEthernetSetupViewController*>(window.setupPage());
+    ASSERT_NE(page, nullptr) << "the console's setup page is shown";
+    for (int part = 0; part < 4; ++part)
+        page->ipField(part).typeText(address[std::size_t(part)]);
+    page->portField().typeText(port);
+}
+
+TEST_F(InstallerTest, ApplyWritesTheSetupPagesFieldsOnlyWhenValidAndStaysOtherwise)
+{
+    installer = makeInstaller();
+    whileTheWindowRuns([&](QNLInstallWindow& w) {
+        w.pressContinue();
+        EXPECT_EQ(w.setupPage(), nullptr) << "the message until Finish";
+        w.pressContinue();
+        ASSERT_EQ(w.setupPage(), installer->setupViewController());
+        struct Case {
+            std::array<const char*, 4> address;
+            const char* port;
+        } refused[] = {
+            { { "127", "0", "0", "1" }, "65535" },
+            { { "127", "0", "0", "256" }, "5000" },
+        };
+        for (const Case& c : refused) {
+            enterSurface(w, c.address, c.port);
+            const int beeps = dialogs->beeps();
+            w.pressContinue();
+            EXPECT_EQ(dialogs->beeps(), beeps + 1) << c.port;
+            EXPECT_EQ(installer->installStage(), QNLInstaller::SetupShown) << c.port << ": the page stays";
+            EXPECT_FALSE(fs::exists(platform::Preferences::pathForDomain("com.quarnell.vyr7100-ethernet")))
+                << c.port << ": nothing is written";
+        }
+        EXPECT_TRUE(registered.empty());
+        enterSurface(w, { "127", "0", "0", "1" }, "5000");
+        w.pressContinue();
+    });
+    installer->startInstall(names, false, true);
+    EXPECT_EQ(installer->installStage(), QNLInstaller::Done);
+    EXPECT_EQ(registered.size(), 2u);
+    auto domain = platform::Preferences::readDomain("com.quarnell.vyr7100-ethernet");
+    EXPECT_EQ(*domain.string(archive_keys::preferences::kAddress), "127.0.0.1");
+    EXPECT_EQ(domain.number<std::int64_t>(archive_keys::preferences::kEthernetPort), 5000);
 }
 
 TEST_F(InstallerTest, AFailedCopyKeepsTheOlderDriverAndAddsADetailLineAndTheOtherStepsRun)
