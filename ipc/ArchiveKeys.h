@@ -40,6 +40,11 @@ namespace preferences {
 inline constexpr const char* kModelData = "QNLModelData";
 inline constexpr const char* kAddress = "QNLIPAdr";
 inline constexpr const char* kEthernetPort = "QNLEnetPrt";
+// The editor alone: which peripheral windows (an array of booleans, one per
+// peripheral index) and whether the expander window were open at quit. The
+// three statuses of the model archive are kept at the top level as well.
+inline constexpr const char* kWindowOpenStates = "QNLWindowOpenStates";
+inline constexpr const char* kExpanderWindowOpenState = "QNLExpWinOpenStates";
 } // namespace preferences
 
 // The model archive (also preferences::kAddress and kEthernetPort).
@@ -181,6 +186,8 @@ inline constexpr NamedKey kAll[] = {
     ARCHIVE_KEY(preferences, kModelData),
     ARCHIVE_KEY(preferences, kAddress),
     ARCHIVE_KEY(preferences, kEthernetPort),
+    ARCHIVE_KEY(preferences, kWindowOpenStates),
+    ARCHIVE_KEY(preferences, kExpanderWindowOpenState),
     ARCHIVE_KEY(model, kOneTouchDefault),
     ARCHIVE_KEY(model, kKeysets),
     ARCHIVE_KEY(model, kIrisyneStatus),

@@ -231,21 +231,21 @@ void QNLController::registerForNotifications()
     edits_->registerHandlers(observe);
     observe(note::kStartCapture, [this](const auto&) { menus_->handleStartCapture(); });
     observe(note::kApplicationWillTerminate, [this](const auto&) { handleTerminateMessage(); });
-    // Windows are told apart by identity; a window the controller does not
-    // hold is passed on as none.
-    auto ownWindow = [this](const void* sender) -> QNLWindow* {
-        for (QNLWindow* w : { mainWindow_.get(), inspector_.get(), summary_.get(), aboutBox_.get() }) {
-            if (w && w == sender)
-                return w;
-        }
-        return nullptr;
-    };
-    observe(note::kWindowDidBecomeMain, [this, ownWindow](const auto& n) { handleMainWindowChange(ownWindow(n.sender)); });
-    observe(note::kWindowDidBecomeKey, [this, ownWindow](const auto& n) {
-        QNLWindow* window = ownWindow(n.sender);
+    observe(note::kWindowDidBecomeMain, [this](const auto& n) { handleMainWindowChange(windowForSender(n.sender)); });
+    observe(note::kWindowDidBecomeKey, [this](const auto& n) {
+        QNLWindow* window = windowForSender(n.sender);
         handleMainWindowChange(window);
         windowDidBecomeKey(window);
     });
+}
+
+QNLWindow* QNLController::windowForSender(const void* sender) const
+{
+    for (QNLWindow* w : { mainWindow_.get(), inspector_.get(), summary_.get(), aboutBox_.get() }) {
+        if (w && w == sender)
+            return w;
+    }
+    return nullptr;
 }
 
 void QNLController::handleTerminateMessage()

@@ -241,6 +241,9 @@ protected:
     void setConstantServer(std::unique_ptr<QNL_Constant_Server> server);
     // Writes the model's selection into the on-screen pair, unconditionally.
     void mapModelDataToOnscreen();
+    // Windows are told apart by identity: the window the controller (or
+    // its subclass) holds at `sender`, or none.
+    virtual QNLWindow* windowForSender(const void* sender) const;
 
 private:
     void windowSetUp();

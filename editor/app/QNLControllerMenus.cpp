@@ -18,17 +18,6 @@ namespace {
 
 using Action = QNLMenuAction;
 
-// An item that the controller validates and performs.
-QNLMenuItem item(std::string title, Action action, QNLMenuTarget* target, std::int64_t tag = 0)
-{
-    QNLMenuItem i;
-    i.title = std::move(title);
-    i.action = action;
-    i.target = target;
-    i.tag = tag;
-    return i;
-}
-
 std::int64_t keysetTag(const QNLKeyset& keyset)
 {
     return keyset.signature() ? keyset.signature() : platform::kUnknownSignature;
@@ -51,44 +40,49 @@ std::string fill(std::string format, std::initializer_list<std::string> values)
 QNLControllerMenus::QNLControllerMenus(QNLController& controller) : controller_(controller)
 {
     QNLMenuTarget* target = &controller;
-    editMenu_.addItem(item("Undo", Action::Undo, target));
-    editMenu_.addItem(item("Redo", Action::Redo, target));
-    editMenu_.addItem(item("End Capture", Action::HandleEndCapture, target));
+    editMenu_.addItem(menuItem("Undo", Action::Undo, target));
+    editMenu_.addItem(menuItem("Redo", Action::Redo, target));
+    editMenu_.addItem(menuItem("End Capture", Action::HandleEndCapture, target));
 
-    keysetMenu_.addItem(item("New Keyset...", Action::HandleNewKeyset, target));
-    keysetMenu_.addItem(item("Import Keyset...", Action::HandleImportKeyset, target));
-    keysetMenu_.addItem(item("Export Keyset...", Action::HandleExportKeyset, target));
-    keysetMenu_.addItem(item("Delete Keyset", Action::HandleDeleteKeyset, target));
-    keysetMenu_.addItem(item("Copy Keyset", Action::HandleCopyKeyset, target));
-    keysetMenu_.addItem(item("Paste Keyset", Action::HandlePasteKeyset, target));
-    keysetMenu_.addItem(item("Clear Keyset", Action::HandleClearKeyset, target));
-    keysetMenu_.addItem(item("Lock Keyset", Action::HandleLockUnlockMenu, target));
-    keysetMenu_.addItem(item("One-Touch Record", Action::HandleSetOneTouchRecord, target));
-    keysetMenu_.addItem(item("Default One-Touch Record", Action::HandleDefaultOneTouchRecord, target));
-    keysetMenu_.addItem(item("Set Ethernet Port...", Action::ShowAppPortPanel, target));
-    keysetMenu_.addItem(item("Surface Address...", Action::ShowPreferencePanel, target));
+    keysetMenu_.addItem(menuItem("New Keyset...", Action::HandleNewKeyset, target));
+    keysetMenu_.addItem(menuItem("Import Keyset...", Action::HandleImportKeyset, target));
+    keysetMenu_.addItem(menuItem("Export Keyset...", Action::HandleExportKeyset, target));
+    keysetMenu_.addItem(menuItem("Delete Keyset", Action::HandleDeleteKeyset, target));
+    keysetMenu_.addItem(menuItem("Copy Keyset", Action::HandleCopyKeyset, target));
+    keysetMenu_.addItem(menuItem("Paste Keyset", Action::HandlePasteKeyset, target));
+    keysetMenu_.addItem(menuItem("Clear Keyset", Action::HandleClearKeyset, target));
+    keysetMenu_.addItem(menuItem("Lock Keyset", Action::HandleLockUnlockMenu, target));
+    keysetMenu_.addItem(menuItem("One-Touch Record", Action::HandleSetOneTouchRecord, target));
+    keysetMenu_.addItem(menuItem("Default One-Touch Record", Action::HandleDefaultOneTouchRecord, target));
+    keysetMenu_.addItem(menuItem("Set Ethernet Port...", Action::ShowAppPortPanel, target));
+    keysetMenu_.addItem(menuItem("Surface Address...", Action::ShowPreferencePanel, target));
     const char* const emulationTitles[] = { "Emulation Off", "Emulation Mode A", "Emulation Mode B" };
     for (std::int64_t tag = 0; tag < 3; ++tag)
-        keysetMenu_.addItem(item(emulationTitles[tag], Action::HandleEmulationMenu, target, tag));
+        keysetMenu_.addItem(menuItem(emulationTitles[tag], Action::HandleEmulationMenu, target, tag));
     for (std::int32_t mode = 0; mode < action_mode::kCount; ++mode)
-        keysetMenu_.addItem(item(std::string("Set All Controls to ") + action_mode::menuText(mode),
+        keysetMenu_.addItem(menuItem(std::string("Set All Controls to ") + action_mode::menuText(mode),
                                  Action::HandleSetAllMenuItems, target, mode));
 
-    keysetsMenu_.addItem(item("Keyset Summary", Action::ShowSummary, target));
-    keysetsMenu_.addItem(item("Default", Action::HandleKeysetsMenu, target, platform::fourCC("----")));
+    keysetsMenu_.addItem(menuItem("Keyset Summary", Action::ShowSummary, target));
+    keysetsMenu_.addItem(menuItem("Default", Action::HandleKeysetsMenu, target, platform::fourCC("----")));
 
-    connectionMenu_.addItem(item("Connection", Action::None, nullptr));
-    connectionMenu_.addItem(item("reconnect", Action::AttemptReconnect, target));
+    connectionMenu_.addItem(menuItem("Connection", Action::None, nullptr));
+    connectionMenu_.addItem(menuItem("reconnect", Action::AttemptReconnect, target));
 
-    windowMenu_.addItem(item("Main Window", Action::ShowMainWindow, target));
-    windowMenu_.addItem(item("Inspector", Action::ShowInspector, target));
-    windowMenu_.addItem(item("About", Action::ShowAboutBox, target));
+    windowMenu_.addItem(menuItem("Main Window", Action::ShowMainWindow, target));
+    windowMenu_.addItem(menuItem("Inspector", Action::ShowInspector, target));
+    windowMenu_.addItem(menuItem("About", Action::ShowAboutBox, target));
     const char* const peripherals[] = { "Irisyne", "Wayvern", "Framora", "Drevik", "Ostrel" };
     for (std::int64_t tag = 0; tag < 5; ++tag)
-        windowMenu_.addItem(item(peripherals[tag], Action::HandlePeripheralsMenus, target, tag));
+        windowMenu_.addItem(menuItem(peripherals[tag], Action::HandlePeripheralsMenus, target, tag));
 
-    helpMenu_.addItem(item("User Guide", Action::OpenUserGuide, target));
-    helpMenu_.addItem(item("Hardware User Guide", Action::OpenHardwareUserGuide, target));
+    helpMenu_.addItem(menuItem("User Guide", Action::OpenUserGuide, target));
+    helpMenu_.addItem(menuItem("Hardware User Guide", Action::OpenHardwareUserGuide, target));
+
+    for (QNLMenu* menu : { &editMenu_, &keysetMenu_, &keysetsMenu_, &connectionMenu_ })
+        mainMenu_.addItem(submenuItem(menu->title(), menu));
+    mainMenu_.addItem(submenuItem(windowMenu_.title(), &windowMenu_, kConsoleMenuPlaceTag));
+    mainMenu_.addItem(submenuItem(helpMenu_.title(), &helpMenu_));
 }
 
 void QNLControllerMenus::setConnectionImages(std::string connected, std::string notConnected)
@@ -277,6 +271,13 @@ void QNLControllerMenus::performMenuItem(const QNLMenuItem& item)
         controller_.setPeripheralIndex(std::int32_t(item.tag));
         controller_.openPeripheralWindow(std::int32_t(item.tag));
         break;
+    case Action::ReverseRBButtons:
+    case Action::ShowExpander:
+    case Action::HandleFramoraMenuItems:
+    case Action::HandleAddToGroupMenu:
+    case Action::HandleDeleteGroupMenu:
+    case Action::HandleSelectGroupMenu:
+        // The console's controller performs its own commands.
     case Action::None:
         break;
     }
@@ -328,7 +329,7 @@ void QNLControllerMenus::handleKeysetsMenu(const QNLMenuItem& item)
 
 QNLMenuItem QNLControllerMenus::keysetItem(const QNLKeyset& keyset)
 {
-    return item(keyset.name(), Action::HandleKeysetsMenu, &controller_, keysetTag(keyset));
+    return menuItem(keyset.name(), Action::HandleKeysetsMenu, &controller_, keysetTag(keyset));
 }
 
 void QNLControllerMenus::updateKeysetsMenu()

@@ -20,7 +20,13 @@ class QNLKeyset;
 
 class QNLControllerMenus {
 public:
+    // The main menu's item before which the console's own menus go.
+    static constexpr std::int64_t kConsoleMenuPlaceTag = 7;
+
     explicit QNLControllerMenus(QNLController& controller);
+
+    // The menu bar: one item per menu below, each opening its menu.
+    QNLMenu& mainMenu() { return mainMenu_; }
 
     QNLMenu& editMenu() { return editMenu_; }
     QNLMenu& keysetMenu() { return keysetMenu_; }
@@ -62,6 +68,7 @@ private:
     QNLMenu connectionMenu_ { "Connection" };
     QNLMenu windowMenu_ { "Window" };
     QNLMenu helpMenu_ { "Help" };
+    QNLMenu mainMenu_;
     std::string connectedImage_;
     std::string notConnectedImage_;
 };

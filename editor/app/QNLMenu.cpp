@@ -4,11 +4,38 @@
 
 namespace editor {
 
+QNLMenuItem menuItem(std::string title, QNLMenuAction action, QNLMenuTarget* target, std::int64_t tag)
+{
+    QNLMenuItem i;
+    i.title = std::move(title);
+    i.action = action;
+    i.target = target;
+    i.tag = tag;
+    return i;
+}
+
+QNLMenuItem submenuItem(std::string title, QNLMenu* submenu, std::int64_t tag)
+{
+    QNLMenuItem i;
+    i.title = std::move(title);
+    i.tag = tag;
+    i.submenu = submenu;
+    return i;
+}
+
 QNLMenuItem& QNLMenu::addItem(QNLMenuItem item)
 {
     items_.push_back(std::move(item));
     notify();
     return items_.back();
+}
+
+QNLMenuItem& QNLMenu::insertItemAtIndex(QNLMenuItem item, int index)
+{
+    const int at = std::clamp(index, 0, numberOfItems());
+    auto it = items_.insert(items_.begin() + at, std::move(item));
+    notify();
+    return *it;
 }
 
 void QNLMenu::removeItemAtIndex(int index)
@@ -30,6 +57,18 @@ QNLMenuItem* QNLMenu::itemWithActionAndTag(QNLMenuAction action, std::int64_t ta
     auto it = std::find_if(items_.begin(), items_.end(),
                            [&](const QNLMenuItem& i) { return i.action == action && i.tag == tag; });
     return it == items_.end() ? nullptr : &*it;
+}
+
+int QNLMenu::indexOfItemWithTag(std::int64_t tag) const
+{
+    auto it = std::find_if(items_.begin(), items_.end(), [tag](const QNLMenuItem& i) { return i.tag == tag; });
+    return it == items_.end() ? -1 : int(it - items_.begin());
+}
+
+int QNLMenu::indexOfItemWithSubmenu(const QNLMenu* submenu) const
+{
+    auto it = std::find_if(items_.begin(), items_.end(), [submenu](const QNLMenuItem& i) { return i.submenu == submenu; });
+    return it == items_.end() ? -1 : int(it - items_.begin());
 }
 
 void QNLMenu::update()

@@ -42,9 +42,17 @@ enum class QNLMenuAction {
     OpenAdditionalUserGuides,
     OpenHardwareUserGuide,
     HandlePeripheralsMenus,
+    // The console's own commands.
+    ReverseRBButtons,
+    ShowExpander,
+    HandleFramoraMenuItems,
+    HandleAddToGroupMenu,
+    HandleDeleteGroupMenu,
+    HandleSelectGroupMenu,
 };
 
 struct QNLMenuItem;
+class QNLMenu;
 
 // Who validates and performs the items.
 class QNLMenuTarget {
@@ -63,7 +71,14 @@ struct QNLMenuItem {
     bool state = false;
     std::string image;
     std::string keyEquivalent;
+    // The menu this item opens (a menu of the main menu, or a submenu); not owned.
+    QNLMenu* submenu = nullptr;
 };
+
+// An item that `target` validates and performs.
+QNLMenuItem menuItem(std::string title, QNLMenuAction action, QNLMenuTarget* target, std::int64_t tag = 0);
+// An item that opens `submenu`.
+QNLMenuItem submenuItem(std::string title, QNLMenu* submenu, std::int64_t tag = 0);
 
 class QNLMenu {
 public:
@@ -74,7 +89,12 @@ public:
     const std::vector<QNLMenuItem>& items() const { return items_; }
     int numberOfItems() const { return int(items_.size()); }
     QNLMenuItem& addItem(QNLMenuItem item);
+    // An index past the end appends.
+    QNLMenuItem& insertItemAtIndex(QNLMenuItem item, int index);
     void removeItemAtIndex(int index);
+    // The index of the first item with this tag (or submenu), or -1.
+    int indexOfItemWithTag(std::int64_t tag) const;
+    int indexOfItemWithSubmenu(const QNLMenu* submenu) const;
     // The first item with this action (and tag, when given), or null.
     QNLMenuItem* itemWithAction(QNLMenuAction action);
     QNLMenuItem* itemWithActionAndTag(QNLMenuAction action, std::int64_t tag);

@@ -24,6 +24,13 @@ inline constexpr const char* kControlPropertyChange = "QNLControlPropertyChange"
 inline constexpr const char* kShowUserNameChange = "QNLShowUserNameChange";
 inline constexpr const char* kUpdateKSum = "QNLUpdateKSum";
 inline constexpr const char* kEndCapture = "QNLEndCapture";
+// The console's controller: the panel's grouping selection, and banks
+// chosen on the panel itself.
+inline constexpr const char* kFramoraButtonSelectionChange = "QNLFRBtnSelChg";
+inline constexpr const char* kSelectFramoraGroup = "QNLSelFRGrp";
+inline constexpr const char* kRemoteClipBankChange = "QNLRemoteClipBankChange";
+inline constexpr const char* kRemoteClipParamBankChange = "QNLRemoteClipParamBankChange";
+inline constexpr const char* kRemoteClipActBankChange = "QNLRemoteClipActBankChange";
 
 // Posted by the inspector and its editors.
 inline constexpr const char* kUserNameChange = "QNLUserNameChange";
@@ -62,5 +69,6 @@ inline constexpr const char* kCopyToLayers = "QNLCopyToLayers";
 inline constexpr const char* kBrightness = "QNLBrightness";
 inline constexpr const char* kJogSens = "QNLJogSens";
 inline constexpr const char* kJoySens = "QNLJoySens";
+inline constexpr const char* kBank = "QNLBank";
 
 } // namespace editor::notification_key

@@ -218,7 +218,6 @@ TEST_F(ControllerStartupTest, FirstActivationOfTheMainWindowStartsTheInstallerOn
     EXPECT_FALSE(start.installPlugin);
     EXPECT_TRUE(start.needsSetup);
     EXPECT_EQ(ids(sent()), (std::vector<std::string> { "RSoc", "QPSC" }));
-    EXPECT_TRUE(logs.contains("override - setOpenStatesForPeripheralWindows!"));
     EXPECT_EQ(asked, (std::vector<platform::Point> { { 120, 70 } })) << "the accessibility prompt's request";
 
     becameKey(&controller->mainWindow());
@@ -234,7 +233,9 @@ TEST_F(ControllerStartupTest, TerminationStoresTheModelEvenWhenUnchanged)
     const auto stored = platform::Preferences::copyValue("QNLModelData", QNL_EditorPreferencesDomain);
     ASSERT_TRUE(stored && stored->asDictionary());
     EXPECT_TRUE(stored->asDictionary()->contains("QNLKeysets"));
-    EXPECT_TRUE(logs.contains("override saveOpenStatesForPeripheralWindows!!"));
+    const auto states = platform::Preferences::copyValue("QNLWindowOpenStates", QNL_EditorPreferencesDomain);
+    ASSERT_TRUE(states && states->asArray());
+    EXPECT_EQ(states->asArray()->size(), 5u) << "one open state per peripheral";
     EXPECT_TRUE(sent().empty()) << "nothing goes to the driver";
 }
 
