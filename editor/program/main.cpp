@@ -12,6 +12,7 @@
 #include "editor/app/VYR7100Controller.h"
 #include "editor/ui/EditorFonts.h"
 #include "editor/ui/EditorWindows.h"
+#include "editor/ui/QuitOnSignals.h"
 #include "editor/ui/RunLoopBridge.h"
 #include "editor/ui/WindowPictures.h"
 #include "ipc/EditorPreferences.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -30,9 +30,9 @@ int main(int argc, char** argv)
     platform::RunLoop& loop = platform::RunLoop::current();
     // Before Qt starts threads of its own, so that none of them takes the
     // signals.
-    auto signals = platform::SignalWatch::watch(loop, { SIGTERM, SIGINT }, [](int) { QCoreApplication::quit(); });
-    if (!signals)
-        std::fprintf(stderr, "vyr7100-ethernet: %s\n", signals.error().c_str());
+    auto signalWatch = editor::ui::quitOnSignals(loop);
+    if (!signalWatch)
+        std::fprintf(stderr, "vyr7100-ethernet: %s\n", signalWatch.error().c_str());
 
     QApplication application(argc, argv);
     editor::ui::loadEditorFonts();

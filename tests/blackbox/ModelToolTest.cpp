@@ -184,6 +184,13 @@ TEST(ModelTool, DomainHoldsTheSurfaceAddressAndTheKeysetsInOrder)
     EXPECT_EQ(*keysets[0].asDictionary()->string("QNLName"), "Default");
     EXPECT_EQ(*keysets[1].asDictionary()->string("QNLSig"), "????");
     EXPECT_EQ(*keysets[1].asDictionary()->string("QNLAppBID"), "org.example.cut");
+
+    // The domain's dump is the dump of its model archive alone.
+    ASSERT_TRUE(platform::plist::writeFileAtomic(path("alone.plist"), platform::Plist(*model)));
+    const ToolRun ofDomain = runTool({ "dump", path("domain.plist") });
+    EXPECT_EQ(ofDomain.exitCode, 0);
+    ASSERT_FALSE(ofDomain.lines.empty());
+    EXPECT_EQ(ofDomain.lines, runTool({ "dump", path("alone.plist") }).lines);
 }
 
 // An action dictionary in its own XML file, as the demo writes one.
