@@ -110,7 +110,7 @@ bool waitForQt(const std::function<bool()>& done, double seconds)
     while (!done()) {
         if (clock.elapsed() >= limit)
             return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
