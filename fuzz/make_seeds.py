@@ -452,6 +452,15 @@ def emulation_seeds():
     write("sysex-joiner", "cut-short", bytes([3, 0xF0, 0x01, 0xF8, 3, 0x90, 0x3C, 0x7F, 2, 0xF7, 0xF0]))
 
 
+def bundle_version_seeds():
+    write("bundle-version", "numbers", "1.2.3\n1.2.10")
+    write("bundle-version", "stages", "1.3b9\n1.3b10")
+    write("bundle-version", "letters", "2.0d5\n2.0A1x")
+    write("bundle-version", "extra-component", "1.0\n1.0.b1")
+    write("bundle-version", "long-digits", "1." + "9" * 40 + "\n1." + "0" * 30 + "9" * 40)
+    write("bundle-version", "dots-only", "..\n.")
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -470,6 +479,7 @@ def main():
     message_filter_seeds()
     tcp_socket_table_seeds()
     emulation_seeds()
+    bundle_version_seeds()
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@
 #include "platform/bundle/Paths.h"
 #include "platform/clock/Clock.h"
 #include "platform/ipc/MessagePort.h"
-#include "platform/login/DesktopEntry.h"
+#include "platform/desktop/DesktopEntry.h"
 #include "platform/login/LoginItems.h"
 #include "platform/plist/PlistIO.h"
 #include "platform/runloop/RunLoop.h"
@@ -88,18 +88,6 @@ std::string executableOfBundleAt(const std::string& path)
     return !program.empty() && access(program.c_str(), X_OK) == 0 ? program : std::string();
 }
 
-// Whether `executable` lies in a bundle X.app/Contents/Linux/ whose
-// identifier is `identifier`.
-bool liesInBundleOf(const std::string& executable, std::string_view identifier)
-{
-    const std::size_t at = executable.rfind("/Contents/Linux/");
-    if (at == std::string::npos)
-        return false;
-    auto info = infoOfBundleAt(executable.substr(0, at));
-    const std::string* id = info ? info->string("CFBundleIdentifier") : nullptr;
-    return id && *id == identifier;
-}
-
 // `name` without its extension, cut to the kernel's short name.
 std::string shortProcessName(const std::string& name)
 {
@@ -145,7 +133,7 @@ std::optional<platform::Error> writeUninstallerLauncher(const std::string& insta
     const std::string executable = executableOfBundleAt(installed);
     if (executable.empty())
         return platform::Error { "\"" + installed + "\" names no program" };
-    auto text = platform::login::desktopEntry(kUninstallerLauncherName, executable);
+    auto text = platform::desktop::DesktopEntry::applicationText(kUninstallerLauncherName, executable);
     const std::string launcher = platform::uninstallerLauncherPath();
     if (!text || launcher.empty() || !platform::paths::makeFolders(platform::paths::launchersFolder())
         || !platform::writeFileAtomic(launcher, *text))
@@ -248,7 +236,7 @@ std::vector<pid_t> QNLInstaller::getBackgroundApp()
     if (bgAppID_.empty())
         return found;
     for (const auto& p : services_.processes()) {
-        if (!p.executable.empty() && liesInBundleOf(p.executable, bgAppID_))
+        if (!p.executable.empty() && platform::Bundle::enclosingFile(p.executable, bgAppID_))
             found.push_back(p.pid);
     }
     return found;

@@ -4,7 +4,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Paths.h"
 #include "platform/log/Log.h"
-#include "platform/login/DesktopEntry.h"
+#include "platform/desktop/DesktopEntry.h"
 #include "platform/process/ProcessList.h"
 
 #include <cerrno>
@@ -145,15 +145,15 @@ bool enableBundle(Bundle& bundle)
     const std::string id = bundle.identifier();
     const std::string file = autostartFilePath(id);
     auto executable = bundle.executablePath();
-    if (file.empty() || !executable || access(executable->c_str(), X_OK) != 0 || hasControlCharacters(*executable))
+    if (file.empty() || !executable || access(executable->c_str(), X_OK) != 0 || desktop::hasControlCharacters(*executable))
         return false;
     auto exe = canonical(*executable);
     if (!exe || !paths::makeFolders(paths::autostartFolder(), 0700))
         return false;
     const PlistDictionary& info = bundle.infoDictionary();
     const std::string* name = info.string("CFBundleName");
-    std::string shownName = name && !hasControlCharacters(*name) ? *name : id;
-    auto text = desktopEntry(shownName, *exe,
+    std::string shownName = name && !desktop::hasControlCharacters(*name) ? *name : id;
+    auto text = desktop::DesktopEntry::applicationText(shownName, *exe,
                              { { "X-GNOME-Autostart-enabled", "true" },
                                { "X-VYR7k-BundleIdentifier", id },
                                { std::string(kExecutableKey), *exe } });
@@ -191,7 +191,7 @@ bool disable(std::string_view identifier)
 
 std::string autostartFilePath(std::string_view bundleIdentifier)
 {
-    if (bundleIdentifier.empty() || hasControlCharacters(bundleIdentifier))
+    if (bundleIdentifier.empty() || desktop::hasControlCharacters(bundleIdentifier))
         return {};
     return paths::childPath(paths::autostartFolder(), std::string(bundleIdentifier) + ".desktop");
 }
