@@ -1,12 +1,16 @@
 // Property lists, XML or binary, read and written back.
 //
 // Rules: reading gives a value or an error; the XML written for a value
-// reads back, and writing that again gives the same bytes; and where every
+// reads back, and writing that again gives the same bytes; where every
 // text of the value is one XML can hold, the value read back equals the
-// first (dates to the second, which is what XML dates carry).
+// first (dates to the second, which is what XML dates carry); and XML that
+// the plain reader reads, the parser's tree reads to the very same value.
 #include "fuzz/support/FuzzCheck.h"
 #include "platform/plist/PlistIO.h"
+#include "platform/plist/PlistXmlPlainReader.h"
+#include "platform/plist/PlistXmlReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -113,10 +117,51 @@ bool sameAsWritten(const Plist& original, const Plist& reread)
     }
 }
 
+// The same value to the bit: reals alike or both NaN, dates exactly,
+// dictionary keys in the same order.
+bool identical(const Plist& a, const Plist& b)
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case Plist::Type::Real: {
+        const double x = *a.number<double>();
+        const double y = *b.number<double>();
+        return std::signbit(x) == std::signbit(y) && (x == y || (std::isnan(x) && std::isnan(y)));
+    }
+    case Plist::Type::Array: {
+        const auto& x = *a.asArray();
+        const auto& y = *b.asArray();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), identical);
+    }
+    case Plist::Type::Dictionary: {
+        const auto& x = *a.asDictionary();
+        const auto& y = *b.asDictionary();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& e, const auto& f) {
+                   return e.first == f.first && identical(e.second, f.second);
+               });
+    }
+    default: return a == b;
+    }
+}
+
+void plainReadsAsTheTree(std::string_view text)
+{
+    const auto plain = platform::plist::readPlainXml(text);
+    if (!plain)
+        return;
+    const auto tree = platform::plist::readXmlByTree(text);
+    FUZZ_CHECK(tree.ok());
+    FUZZ_CHECK(identical(*plain, *tree));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (!text.starts_with("bplist00") && size <= platform::plist::kMaxInputBytes)
+        plainReadsAsTheTree(text);
     const auto read = platform::plist::parse(std::span(data, size));
     if (!read)
         return 0;

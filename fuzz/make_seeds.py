@@ -120,6 +120,21 @@ def plist_seeds():
     }
     for name, body in strict.items():
         write("plist", "strict-" + name + ".xml", xml(body))
+    # What the plain reader reads itself: entities and character
+    # references, a repeated key, attributes, empty elements, white space in
+    # tags, a byte-order mark.
+    write("plist", "plain-entities.xml", xml(
+        "<dict>\n\t<key>a &amp; b</key>\n\t<string>&lt;&gt;&quot;&apos;&#65;&#x20AC;&#x1F600;</string>\n"
+        "\t<key>a &amp; b</key>\n\t<integer> 7 </integer>\n\t<key/>\n\t<string/>\n</dict>\n"))
+    write("plist", "plain-tags.xml", "\ufeff" + xml(
+        "<array  a='1' b = \"2\" >\n<true  /><false/>\n<string> </string><dict/><array></array ></array>\n"))
+    # What it leaves to the parser's tree: line ends to normalise, comments,
+    # CDATA, processing instructions, another encoding.
+    write("plist", "tree-crlf.xml", xml("<dict>\r\n<key>a</key>\r\n<string>b\r\nc</string>\r\n</dict>\r\n"))
+    write("plist", "tree-comments-cdata.xml", xml(
+        "<!-- note --><array><?pi x?><string>a<![CDATA[<b>]]>c</string></array>\n"))
+    write("plist", "tree-latin1.xml", xml("<string>caf\u00e9</string>\n")
+          .replace("UTF-8", "ISO-8859-1").encode("latin-1"))
 
 
 # Message records: byte 0 picks the record (MessageRecordsFuzz.cpp's table).

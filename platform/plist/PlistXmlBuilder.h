@@ -13,6 +13,7 @@
 
 #include "platform/base/Expected.h"
 #include "platform/plist/Plist.h"
+#include "platform/plist/PlistXmlElements.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,9 +38,9 @@ public:
     // itself finds.
     static Error malformed(std::string_view message, std::size_t offset);
 
-    enum class Kind : std::uint8_t { Plist, Dict, Array, Key, String, Integer, Real, True, False, Data, Date };
-
 private:
+    using Kind = XmlKind;
+
     bool root(const pugi::xml_node& document, Plist& out);
     bool plistElement(const pugi::xml_node& element, Plist& out);
     bool value(const pugi::xml_node& element, Kind kind, Plist& out);

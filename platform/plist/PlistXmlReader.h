@@ -30,5 +30,8 @@ Expected<Plist> readXml(std::string_view text);
 // The same on text the caller gives up: it is parsed where it lies (and
 // left changed), which saves a copy. Reserve one byte beyond its size.
 Expected<Plist> readXmlInPlace(std::string& text);
+// The same by the parser's tree alone, for comparing the two ways of
+// reading (PlistXmlPlainReader.h).
+Expected<Plist> readXmlByTree(std::string_view text);
 
 } // namespace platform::plist
