@@ -682,3 +682,28 @@ TEST_F(DriverPluginTest, AMouseButtonClicksInTheAssistantsWindowAndLetsGoAtAKeys
 }
 
 } // namespace
+
+TEST_F(DriverPluginTest, AMultiColourButtonLightsItsOnColourWhilePressedAndItsOffColourOtherwise)
+{
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {}));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const auto lamp = [&](const char* bytes) {
+        return simulator->waitForLine([&](const std::string& l) { return l.ends_with(bytes); }, kPatience);
+    };
+    ASSERT_TRUE(lamp(kHostMode));
+    // Spanlo LCD Button 10 (group 32, index 9) of the default keyset.
+    const auto colour = [](const char* key, int value) {
+        return propertyListHex(tests::dictionaryOf({
+            {"QNLKeysetIndex", platform::Plist::integer(0)}, {"QNLLayerIndex", platform::Plist::integer(0)},
+            {"QNLGroupID", platform::Plist::integer(32)}, {"QNLControlIndex", platform::Plist::integer(9)},
+            {key, platform::Plist::integer(value)}}));
+    };
+    EXPECT_TRUE(sendToDriver("ChCo", colour("QNLColor", 2), 0));
+    EXPECT_TRUE(sendToDriver("COfC", colour("QNLOffColor", 5), 0));
+    EXPECT_TRUE(lamp(" F0 15 25 51 21 00 55 F7")) << "the off colour shows at once";
+    ASSERT_TRUE(simulator->writeInput("BC 04 09\n"));
+    EXPECT_TRUE(lamp(" F0 15 25 51 21 00 22 F7")) << "pressed: the on colour";
+    ASSERT_TRUE(simulator->writeInput("BC 05 09\n"));
+    EXPECT_TRUE(lamp(" F0 15 25 51 21 00 55 F7")) << "released: the off colour";
+}
