@@ -1,13 +1,16 @@
 #include "driver/model/VYR7k_DriverKeyset.h"
 
+#include "driver/actions/QNL_Driver_Constants.h"
 #include "driver/core/VYR7100Protocol.h"
 #include "driver/model/CFramoraBankManager.h"
 #include "driver/model/CFramoraGroup.h"
+#include "driver/model/QNL_Driver4WayControl.h"
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_Driver_FramoraLCDButtonControl.h"
 #include "driver/model/VYR7kPeripheralStatus.h"
 #include "driver/model/VYR7100Codec.h"
 #include "driver/model/VYR7k_DriverLayer.h"
+#include "driver/model/WayvernCodec.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
 
@@ -25,6 +28,11 @@ constexpr std::size_t kLampMessageLength = 7;
 // shows on activation.
 constexpr std::uint32_t kTrackballGroup = 11;
 constexpr unsigned kMainTrackballs = 3;
+// The colour-grading unit's system-exclusive headers, alone and through
+// the main unit.
+constexpr std::uint8_t kIrisyneAloneHeader[] = {0xF0, 0x15, 0x28};
+constexpr std::uint8_t kIrisyneHeader[] = {0xF0, 0x15, 0x25, 0x55};
+
 // The panel's bank buttons and F keys, and its two LCD lines in display
 // group 0.
 constexpr std::uint32_t kFramoraBankGroup = 37;
@@ -109,6 +117,40 @@ void VYR7k_DriverKeyset::CheckForExternalMainUnitPageChange(std::span<const std:
         pageSwitch = message[4];
     if (pageSwitch && *pageSwitch >= kFirstPageSwitch && *pageSwitch < kFirstPageSwitch + kMainUnitPages)
         SetCurrentMainUnitPage(*pageSwitch - kFirstPageSwitch);
+}
+
+void VYR7k_DriverKeyset::CheckForTrackballColorChange(std::span<const std::uint8_t> message)
+{
+    const PeripheralStatuses statuses = CurrentPeripheralStatuses();
+    const auto trackballAt = [this](std::uint32_t trackball) {
+        return dynamic_cast<QNL_Driver4WayControl*>(ControlAt(kTrackballGroup, trackball));
+    };
+    if (const auto unit = WayvernTrackballColorMessageToColorAndTrackball(statuses.wayvern, message)) {
+        if (QNL_Driver4WayControl* trackball = trackballAt(unit->trackball))
+            trackball->SetColor(unit->colour, false);
+        return;
+    }
+    if (const auto unit = WayvernTrackballBrightnessMessageToBrightnessAndTrackball(statuses.wayvern, message)) {
+        if (QNL_Driver4WayControl* trackball = trackballAt(unit->trackball))
+            trackball->SetBrightness(unit->brightness, false);
+        return;
+    }
+    const std::span<const std::uint8_t> header = statuses.irisyne == VYR7kPeripheralStatus::kStandalone
+        ? std::span<const std::uint8_t>(kIrisyneAloneHeader)
+        : std::span<const std::uint8_t>(kIrisyneHeader);
+    QNL_Driver_Constants* constants = QNL_Driver_Constants::DriverConstants();
+    if (!constants || message.size() < header.size() || !std::equal(header.begin(), header.end(), message.begin()))
+        return;
+    const auto length = std::uint32_t(message.size());
+    std::uint32_t value = 0, index = 0;
+    bool on = false;
+    if (constants->TrackballColorMessageToColorAndTrackball(message.data(), length, &value, &on, &index)) {
+        if (QNL_Driver4WayControl* trackball = trackballAt(index))
+            trackball->SetColor(on ? trackball->GetColor() | value : trackball->GetColor() & ~value, false);
+    } else if (constants->TrackballBrightnessMessageToBrightnessAndTrackball(message.data(), length, &value, &index)) {
+        if (QNL_Driver4WayControl* trackball = trackballAt(index))
+            trackball->SetBrightness(value, false);
+    }
 }
 
 // ---------------------------------------------------------------------------

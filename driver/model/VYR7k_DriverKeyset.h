@@ -84,6 +84,11 @@ public:
     // the surface (BF 12 p, or the switch-lamp command F0 15 25 42 p 01 F7
     // turning the lamp on), for the page switches 0x20 to 0x27.
     void CheckForExternalMainUnitPageChange(std::span<const std::uint8_t> message);
+    // Mirrors a trackball ring's colour or brightness that a client
+    // application sends to the trackball unit or the colour-grading unit:
+    // the trackball of the selected layer keeps the value without sending
+    // it (the message itself is on its way to the surface).
+    void CheckForTrackballColorChange(std::span<const std::uint8_t> message);
 
 private:
     void CreateLayers();

@@ -21,8 +21,10 @@ std::unique_ptr<QNL_DriverKeyset> VYR7k_DriverModelData::CreateKeysetFromArchive
 
 void VYR7k_DriverModelData::CheckForExternalSwitchStateUpdates(std::span<const std::uint8_t> message)
 {
-    if (auto* keyset = dynamic_cast<VYR7k_DriverKeyset*>(SelectedKeyset()))
+    if (auto* keyset = dynamic_cast<VYR7k_DriverKeyset*>(SelectedKeyset())) {
         keyset->CheckForExternalMainUnitPageChange(message);
+        keyset->CheckForTrackballColorChange(message);
+    }
 }
 
 void VYR7k_DriverModelData::SetReverseRandBButtonsForKeysetAt(std::uint32_t index, bool reversed)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 #include <typeinfo>
 
@@ -212,6 +213,39 @@ TEST_F(ContinuousControlTest, TheRingShowsItsColourThenItsBrightness)
                                          &model(), nullptr, nullptr, kTrackballGroup, 1, true);
     EXPECT_EQ(archived.GetColor(), 3u);
     EXPECT_EQ(archived.GetBrightness(), 7u);
+}
+
+TEST_F(ContinuousControlTest, RingValuesThatAClientSendsAreKeptWithoutBeingSentAgain)
+{
+    tell(MessageID::QPSC, {0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}); // the trackball unit behind the main unit
+    QNL_Driver_Constants& constants = *QNL_Driver_Constants::DriverConstants();
+    const auto clientSends = [&](bool colour, std::uint32_t trackball, std::uint32_t value) {
+        std::uint8_t bytes[64];
+        std::uint32_t length = sizeof bytes;
+        ASSERT_TRUE(colour ? constants.GetTrackballColorMessage(trackball, value, bytes, &length)
+                           : constants.GetTrackballBrightnessMessage(trackball, value, bytes, &length));
+        // The colour-grading unit's colour comes as one message per LED.
+        const std::uint32_t parts = colour && trackball < 3 ? 2 : 1;
+        for (std::uint32_t p = 0; p < parts; ++p)
+            model().CheckForExternalSwitchStateUpdates(std::span(bytes + p * length / parts, length / parts));
+    };
+    const auto ring = [&](unsigned index) -> QNL_Driver4WayControl& {
+        return dynamic_cast<QNL_Driver4WayControl&>(control(kTrackballGroup, index));
+    };
+    // Columns: colour or brightness, trackball, value sent, colour and
+    // brightness kept.
+    struct Case {
+        bool colour;
+        std::uint32_t trackball, value, keptColour, keptBrightness;
+    } const cases[] = {
+        {true, 1, 3, 3, 10}, {true, 1, 2, 2, 10}, {false, 1, 6, 2, 6}, {true, 3, 1, 1, 10}, {false, 3, 4, 1, 4},
+    };
+    for (const Case& c : cases) {
+        clientSends(c.colour, c.trackball, c.value);
+        EXPECT_EQ(ring(c.trackball).GetColor(), c.keptColour) << c.trackball << " " << c.value;
+        EXPECT_EQ(ring(c.trackball).GetBrightness(), c.keptBrightness) << c.trackball << " " << c.value;
+    }
+    EXPECT_TRUE(surface.take().empty());
 }
 
 // Gives every archived action a recording action of its archived type.
