@@ -268,6 +268,28 @@ def keyset_archive_seeds():
     write("keyset-archive", "model-without-keysets.xml", plistlib.dumps({"QNLKeysets": [1, "two"], "QNLEnetPrt": 2 ** 32 + 23}))
 
 
+# A driver model whose displays carry every kind of display function, some
+# with values past their ranges.
+def driver_display_seeds():
+    functions = [
+        (5, {"QNLActnType": 0x100001, "QNLDisplayTxt": "x" * 140}),
+        (5, {"QNLActnType": 0x100002, "QNLGroupID": 5, "QNLControlIndex": 2 ** 31, "QNLCount": 2 ** 32 - 1,
+             "Width": 100000}),
+        (5, {"QNLActnType": 0x100008, "Proc": 768}),
+        (6, {"QNLActnType": 0x100208, "Proc": 769}),
+        (10, {"QNLActnType": 0x100401, "QNLDisplayTxt": "ABCDEFGH\nIJ"}),
+        (10, {"QNLActnType": 0x100402, "QNLGroupID": [33, "no", -7, 34]}),
+        (10, {"QNLActnType": 0x100601, "QNLDisplayTxt": "\n\n\n\n"}),
+        (11, {"QNLActnType": 0x101001, "QNLDisplayTxt": "AB"}),
+        (11, {"QNLActnType": 0x101007, "QNLIconIndex": 999}),
+        (12, {"QNLActnType": 0x101100, "QNLMode": 1, "QNLLayerIndex": 9}),
+    ]
+    displays = [[control("D%d" % i, kind, function)] for i, (kind, function) in enumerate(functions)]
+    layer = {"QNLGroups": [], "QNLDisplays": displays}
+    keyset = {"QNLName": "Displays", "QNLSig": "ABCD", "QNLLayers": [layer, layer, layer, layer]}
+    write("driver-model-archive", "displays.xml", plistlib.dumps({"QNLKeysets": [keyset]}))
+
+
 # The driver's messages to the editor: byte 0 picks CnSt, CurC, QCtl or an
 # id the editor does not handle (EditorMessagesFuzz.cpp's table).
 def editor_message_seeds():
@@ -490,6 +512,7 @@ def main():
     jack_stream_seeds()
     wire_seeds()
     keyset_archive_seeds()
+    driver_display_seeds()
     editor_message_seeds()
     assistant_dispatch_seeds()
     surface_seeds()

@@ -44,6 +44,7 @@ using tests::ChildProcess;
 using tests::bin;
 using tests::bringToFront;
 using tests::deskEvents;
+using tests::propertyListHex;
 using tests::sendToDriver;
 using tests::startDesk;
 using tests::writeModel;
@@ -441,18 +442,6 @@ TEST_F(DriverPluginTest, HostilePayloadsAreIgnoredAndTheDriverStillAnswers)
         EXPECT_EQ(sendToDriver(id, payload, 0), "no reply") << id;
     EXPECT_EQ(sendToDriver("Cnct", "", 1.0), "01000000") << "the driver still answers, connected";
     EXPECT_EQ(sendToDriver("QGlM", "", 0.5), "no reply") << "only RqCC and Cnct get a reply";
-}
-
-// An editor message whose payload is a property list, as hex.
-std::string propertyListHex(const platform::PlistDictionary& message)
-{
-    static const char* const kDigits = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : platform::plist::toXml(platform::Plist(message))) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 0xF];
-    }
-    return hex;
 }
 
 TEST_F(DriverPluginTest, KeysetsLightTheirLampsAndALatchedButtonKeepsItsStateAcrossSwitches)

@@ -105,6 +105,17 @@ std::vector<std::string> deskEvents(const std::string& socket)
     return events.lines();
 }
 
+std::string propertyListHex(const platform::PlistDictionary& message)
+{
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : platform::plist::toXml(platform::Plist(message))) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0xF];
+    }
+    return hex;
+}
+
 void writeModel(int surfacePort, const std::vector<std::string>& keysets,
                 const std::vector<std::vector<std::string>>& actions)
 {

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class PlistDictionary;
+}
+
 namespace tests {
 
 // Seconds; only a broken build waits this long.
@@ -42,6 +46,8 @@ std::vector<std::string> deskEvents(const std::string& socket);
 // Sends one message to the driver's port; the reply in hex, "no reply", or
 // nothing when the port is not there.
 std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout);
+// A message's XML property list as vyr7k-port takes it: hex digits.
+std::string propertyListHex(const platform::PlistDictionary& message);
 // The editor's preferences domain as vyr7k-model writes it: the surface on
 // loopback at `surfacePort`, a default keyset and the keysets of `keysets`
 // (vyr7k-model domain's --keyset arguments). Each entry of `actions` sets
