@@ -1,5 +1,6 @@
 #include "driver/actions/QNL_DriverBuiltInProceduralAction.h"
 
+#include "driver/actions/QNL_DriverBuiltInDisplayAction.h"
 #include "driver/actions/QNL_Driver_NewEditor_ColorBoardPointCalculator.h"
 #include "driver/core/QNL_IOProcessor.h"
 #include "ipc/ArchiveKeys.h"
@@ -8,17 +9,6 @@
 namespace {
 
 bool sActivated = false;
-
-// Which of the newer video editor's observations the built-in displays
-// want: the timecode, the clip name.
-struct Observations {
-    bool timecode = false;
-    bool clip = false;
-};
-Observations wantedObservations()
-{
-    return {};
-}
 
 } // namespace
 
@@ -44,9 +34,12 @@ void QNL_DriverBuiltInProceduralAction::Activate()
     QNL_IOProcessor* io = QNL_IOProcessor::IOProcessor();
     if (!io)
         return;
-    const Observations wanted = wantedObservations();
-    // Not sent (no assistant yet): the next activation asks again.
-    if (io->RequestActivateNewEditor(true, wanted.timecode, wanted.clip) != 0)
+    // The timecode and the clip name are observed for the built-in displays
+    // that show them. Not sent (no assistant yet): the next activation asks
+    // again.
+    const bool timecode = !QNL_DriverBuiltInTimecodeDisplayAction::Registry().empty();
+    const bool clip = !QNL_DriverBuiltInLCDDisplayAction::Registry().empty();
+    if (io->RequestActivateNewEditor(true, timecode, clip) != 0)
         return;
     if (auto* board = dynamic_cast<QNL_Driver_NewEditor_ColorBoardPointCalculator*>(calculator_))
         board->ResetNewEditorPaths();

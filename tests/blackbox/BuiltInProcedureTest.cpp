@@ -10,6 +10,7 @@
 #include "tests/support/PlistBuild.h"
 #include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,24 @@ std::string release(int f) { return "BF 13 0" + std::to_string(f - 1) + "\n"; }
 class BuiltInProcedureTest : public tests::DriverRig {
 protected:
     // The fake desk with ABCD in front, the simulator, a model whose ABCD
-    // keyset has procedure procedures[i] on F(i + 1) of its first layer, and
-    // the server, once ABCD's activation has shown F1's lamp.
-    void startWithProcedures(const std::vector<std::int64_t>& procedures)
+    // keyset has procedure abcd[i] on F(i + 1) of its first layer and whose
+    // WXYZ keyset (org.example.other) has other[i] there, and the server,
+    // once ABCD's activation has shown F1's lamp.
+    void startWithProcedures(const std::vector<std::int64_t>& abcd, const std::vector<std::int64_t>& other = {})
     {
         std::vector<std::vector<std::string>> actions;
-        for (std::size_t i = 0; i < procedures.size(); ++i) {
-            const std::string file = tests::TestEnvironment::root() + "/action" + std::to_string(i) + ".plist";
-            ASSERT_TRUE(platform::plist::writeFileAtomic(file, Plist(procedure(procedures[i]))));
-            actions.push_back({ "1", "0", "5", std::to_string(i), file });
+        for (const auto& [keyset, procedures] : { std::pair { "1", &abcd }, std::pair { "2", &other } }) {
+            for (std::size_t i = 0; i < procedures->size(); ++i) {
+                const std::string file = tests::TestEnvironment::root() + "/action" + keyset + "-" + std::to_string(i)
+                    + ".plist";
+                ASSERT_TRUE(platform::plist::writeFileAtomic(file, Plist(procedure((*procedures)[i]))));
+                actions.push_back({ keyset, "0", "5", std::to_string(i), file });
+            }
         }
         desk = tests::startDesk("org.example.abcd", socket);
         ASSERT_NO_FATAL_FAILURE(startSimulator());
-        ASSERT_NO_FATAL_FAILURE(tests::writeModel(port, { "--keyset", "ABCD", "ABCD", "" }, actions));
+        ASSERT_NO_FATAL_FAILURE(tests::writeModel(
+            port, { "--keyset", "ABCD", "ABCD", "", "--keyset", "WXYZ", "WXYZ", "" }, actions));
         ASSERT_NO_FATAL_FAILURE(startServer({ "VYR7K_DESKTOP=fake:" + socket }));
         ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
             << "ABCD is selected once its activation shows F1's lamp";
@@ -114,7 +120,7 @@ TEST_F(BuiltInProcedureTest, ColorBoardProceduresPressDragAndAskTheAssistantOnce
     std::vector<std::string> listen { tests::bin("vyr7k-port"), "listen", "VYR7kBackground" };
     listen.insert(listen.end(), kColorBoardAnswers.begin(), kColorBoardAnswers.end());
     ChildProcess assistant(listen);
-    ASSERT_NO_FATAL_FAILURE(startWithProcedures({ 523, 531, 520, 521, 522, 704 }));
+    ASSERT_NO_FATAL_FAILURE(startWithProcedures({ 523, 531, 520, 521, 522, 704 }, { 520 }));
     const auto next = [&] { return assistant.waitForLine([](const std::string&) { return true; }, kPatience); };
 
     EXPECT_EQ(next(), "QAcF 12 010000000000000000000000") << "once for the six procedures of the layer";
@@ -138,10 +144,27 @@ TEST_F(BuiltInProcedureTest, ColorBoardProceduresPressDragAndAskTheAssistantOnce
         EXPECT_EQ(assistant.waitForPrefix("QBtP", kPatience), std::string("QBtP 4 ") + element);
     EXPECT_EQ(deskEvents(socket), board) << "the presses of elements post nothing";
 
+    // WXYZ's keyset has a tab press of its own.
     ASSERT_TRUE(tests::bringToFront(socket, "org.example.other"));
-    EXPECT_TRUE(assistant.waitForPrefix("QStO", kPatience)) << "leaving the layer switches the support off";
+    EXPECT_EQ(next(), "QStO 0") << "leaving the layer switches the support off";
+    EXPECT_EQ(next(), "QAcF 12 010000000000000000000000") << "WXYZ's layer switches it on again";
     ASSERT_TRUE(tests::bringToFront(socket, "org.example.abcd"));
+    EXPECT_TRUE(assistant.waitForPrefix("QStO", kPatience));
     EXPECT_EQ(assistant.waitForPrefix("QAcF", kPatience), "QAcF 12 010000000000000000000000") << "and back, on again";
+
+    // The editor puts the built-in timecode display on ABCD's timecode
+    // display (display group 1): the support goes off, and comes back
+    // observing the timecode.
+    const std::string display = platform::plist::toXml(Plist(tests::dictionaryOf(
+        { { "QNLKeysetIndex", Plist::integer(1) }, { "QNLLayerIndex", Plist::integer(0) },
+          { "QNLGroupID", Plist::integer(1) }, { "QNLControlIndex", Plist::integer(0) },
+          { "QNActionObject", Plist(tests::dictionaryOf({ { "QNLActnType", Plist::integer(0x100208) },
+                                                          { "Proc", Plist::integer(769) } })) } })));
+    ASSERT_TRUE(tests::sendToDriver(
+        "IDAc", tools::toHex({ reinterpret_cast<const std::uint8_t*>(display.data()), display.size() }), 0));
+    EXPECT_TRUE(assistant.waitForPrefix("QStO", kPatience)) << "a new display function switches the support off";
+    ASSERT_TRUE(tests::bringToFront(socket, "org.example.other"));
+    EXPECT_EQ(assistant.waitForPrefix("QAcF", kPatience), "QAcF 12 010000000100000000000000");
 }
 
 } // namespace

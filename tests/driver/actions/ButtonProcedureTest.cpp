@@ -299,4 +299,33 @@ TEST_F(ButtonProcedureTest, TheNewEditorsSupportIsAskedForOnceUntilItIsSwitchedO
     EXPECT_EQ(requests(), (Lines { "QAcF 1 0 0", "QPth 83", "QPth 77", "QPth 65" })) << "asked again";
 }
 
+TEST_F(ButtonProcedureTest, TheSupportObservesWhatTheBuiltInDisplaysShow)
+{
+    // Columns: the built-in displays that exist, what 'QAcF' asks for.
+    const struct {
+        std::vector<std::int64_t> displays;
+        const char* activation;
+    } cases[] = {
+        { {}, "QAcF 1 0 0" },
+        { { 769 }, "QAcF 1 1 0" },
+        { { 768 }, "QAcF 1 0 1" },
+        { { 768, 769 }, "QAcF 1 1 1" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<QNL_DriverAction>> displays;
+        for (std::int64_t procedure : c.displays) {
+            PlistDictionary d;
+            d.set("QNLActnType", Plist::integer(procedure == 768 ? 0x100008 : 0x100208));
+            d.set("Proc", Plist::integer(procedure));
+            VYR7k_DriverStandardActions factory;
+            displays.push_back(factory.CreateActionFromArchive(d, nullptr));
+        }
+        const auto board = make(520);
+        board->Activate();
+        EXPECT_EQ(requests().at(0), c.activation);
+        QNL_DriverBuiltInProceduralAction::ClassDeactivate();
+        (void)requests();
+    }
+}
+
 } // namespace
