@@ -9,8 +9,8 @@
 // the setup page first when the controller asks for one (Apply, Setup
 // Later). A run that ends with 9 registers the assistant, then the MIDI
 // server, as login items, and waits for the assistant's port; Cancel (1)
-// leaves everything as it was. The window's texts are the users'; see the
-// table of steps in QNLInstaller.cpp.
+// leaves everything as it was. The window's texts are the constants at the
+// top of QNLInstaller.cpp.
 //
 // Where things go comes from the install layout (platform/bundle/
 // InstallLayout.h); nothing is written when the home folder is not usable
