@@ -7,6 +7,7 @@
 #include "editor/app/VYR7kPeripheralWindows.h"
 #include "editor/app/VYR7k_Messenger.h"
 #include "editor/model/KeysetFile.h"
+#include "editor/model/QNLControl.h"
 #include "editor/model/LayoutTables.h"
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLModelData.h"
@@ -108,8 +109,14 @@ void VYR7100Controller::handleQNLControlGroup(std::int32_t control, std::int32_t
 {
     QNLController::handleQNLControlGroup(control, group);
     constexpr std::uint64_t kGroupingFlags = platform::events::kFlagShift | platform::events::kFlagCommand;
-    if ((currentModifierFlags_ & kGroupingFlags) && group == kFramoraLCDButtonsOnscreenGroup && modelData())
-        grouping_->toggleSelection(control, modelData()->selectedControl());
+    if (!(currentModifierFlags_ & kGroupingFlags) || group != kFramoraLCDButtonsOnscreenGroup || !modelData())
+        return;
+    // Only the button clicked: the model answers an index past the panel's
+    // buttons with another button.
+    QNLControl* selected = modelData()->selectedControl();
+    if (modelData()->selectedGroupIndex() == layout::kFramoraLCDButtonGroup && selected
+        && selected->controlIndex() == control)
+        grouping_->toggleSelection(control, selected);
 }
 
 void VYR7100Controller::handleQNLControlGroupWithModifiers(std::int32_t control, std::int32_t group,

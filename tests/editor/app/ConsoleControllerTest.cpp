@@ -120,6 +120,8 @@ TEST_F(ConsoleControllerTest, ModifierClicksToggleAPanelButtonInTheSelectionAndA
     EXPECT_EQ(model().selectedControlIndex(), 6) << "but selects on screen";
     controller->userEvent([&] { controller->handleQNLControlGroupWithModifiers(3, 43, kShift); });
     EXPECT_EQ(selection(), (std::vector<std::int32_t> { 3 })) << "only the panel's buttons are picked";
+    click(5000);
+    EXPECT_EQ(selection(), (std::vector<std::int32_t> { 3 })) << "a button past the panel's picks nothing";
 }
 
 TEST_F(ConsoleControllerTest, GroupCommandsChangeTheKeysetsGroupsAndTellTheDriver)
