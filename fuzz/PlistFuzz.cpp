@@ -76,72 +76,38 @@ bool textsFitXml(const Plist& value)
     return true;
 }
 
-// Equality as XML carries values: reals bit for bit (NaN equals NaN),
-// dates to the whole second.
-bool sameAsWritten(const Plist& original, const Plist& reread)
+enum class Dates { ToTheSecond, Exactly };
+
+// Equality with dictionary keys in the same order, reals bit for bit (NaN
+// equals NaN), and dates to the whole second of the first (which is what
+// XML dates carry) or exactly.
+bool same(const Plist& first, const Plist& second, Dates dates)
 {
-    if (original.type() != reread.type())
+    if (first.type() != second.type())
         return false;
-    switch (original.type()) {
+    switch (first.type()) {
     case Plist::Type::Real: {
-        const double a = *original.number<double>();
-        const double b = *reread.number<double>();
+        const double a = *first.number<double>();
+        const double b = *second.number<double>();
         return a == b || (std::isnan(a) && std::isnan(b));
     }
     case Plist::Type::Date:
-        return std::floor(*original.asDate()) == *reread.asDate();
+        return (dates == Dates::Exactly ? *first.asDate() : std::floor(*first.asDate())) == *second.asDate();
     case Plist::Type::Array: {
-        const auto& a = *original.asArray();
-        const auto& b = *reread.asArray();
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!sameAsWritten(a[i], b[i]))
-                return false;
-        }
-        return true;
+        const auto& a = *first.asArray();
+        const auto& b = *second.asArray();
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(), [dates](const Plist& x, const Plist& y) { return same(x, y, dates); });
     }
     case Plist::Type::Dictionary: {
-        const auto& a = *original.asDictionary();
-        const auto& b = *reread.asDictionary();
-        if (a.size() != b.size())
-            return false;
-        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-            if (i->first != j->first || !sameAsWritten(i->second, j->second))
-                return false;
-        }
-        return true;
-    }
-    default:
-        return original == reread;
-    }
-}
-
-// The same value to the bit: reals alike or both NaN, dates exactly,
-// dictionary keys in the same order.
-bool identical(const Plist& a, const Plist& b)
-{
-    if (a.type() != b.type())
-        return false;
-    switch (a.type()) {
-    case Plist::Type::Real: {
-        const double x = *a.number<double>();
-        const double y = *b.number<double>();
-        return std::signbit(x) == std::signbit(y) && (x == y || (std::isnan(x) && std::isnan(y)));
-    }
-    case Plist::Type::Array: {
-        const auto& x = *a.asArray();
-        const auto& y = *b.asArray();
-        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), identical);
-    }
-    case Plist::Type::Dictionary: {
-        const auto& x = *a.asDictionary();
-        const auto& y = *b.asDictionary();
-        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& e, const auto& f) {
-                   return e.first == f.first && identical(e.second, f.second);
+        const auto& a = *first.asDictionary();
+        const auto& b = *second.asDictionary();
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [dates](const auto& x, const auto& y) {
+                   return x.first == y.first && same(x.second, y.second, dates);
                });
     }
-    default: return a == b;
+    default:
+        return first == second;
     }
 }
 
@@ -152,7 +118,7 @@ void plainReadsAsTheTree(std::string_view text)
         return;
     const auto tree = platform::plist::readXmlByTree(text);
     FUZZ_CHECK(tree.ok());
-    FUZZ_CHECK(identical(*plain, *tree));
+    FUZZ_CHECK(same(*plain, *tree, Dates::Exactly));
 }
 
 } // namespace
@@ -170,6 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(reread.ok());
     FUZZ_CHECK(platform::plist::toXml(*reread) == written);
     if (textsFitXml(*read))
-        FUZZ_CHECK(sameAsWritten(*read, *reread));
+        FUZZ_CHECK(same(*read, *reread, Dates::ToTheSecond));
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace platform::plist {
 
@@ -80,7 +81,7 @@ bool PlistXmlBuilder::otherNode(const pugi::xml_node& node)
     return true;
 }
 
-bool PlistXmlBuilder::childKind(const pugi::xml_node& child, Kind& kind)
+bool PlistXmlBuilder::kindOfChild(const pugi::xml_node& child, Kind& kind)
 {
     const std::optional<Kind> known = kindOf(child.name());
     if (!known)
@@ -115,7 +116,7 @@ bool PlistXmlBuilder::root(const pugi::xml_node& document, Plist& out)
             continue;
         }
         Kind kind {};
-        if (!childKind(child, kind))
+        if (!kindOfChild(child, kind))
             return false;
         if (hasRoot)
             return fail(tagOf(child) + " after the end of the document", offsetOf(child));
@@ -128,31 +129,44 @@ bool PlistXmlBuilder::root(const pugi::xml_node& document, Plist& out)
     return hasRoot || fail("no value", 0);
 }
 
-bool PlistXmlBuilder::plistElement(const pugi::xml_node& element, Plist& out)
+// Calls visit(child, kind) for each element in the <plist>, <dict> or
+// <array> `container`, in order, having checked that the element is a
+// known one and no <plist>, and that all else in the container is white
+// space; stops at the first refusal.
+template <class Visit>
+bool PlistXmlBuilder::eachElement(const pugi::xml_node& container, Kind kind, Visit visit)
 {
-    if (!containerText(element, Kind::Plist, element))
+    if (!containerText(container, kind, container))
         return false;
-    bool hasValue = false;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
-            if (!containerText(element, Kind::Plist, child))
+            if (!containerText(container, kind, child))
                 return false;
             continue;
         }
-        Kind kind {};
-        if (!childKind(child, kind))
+        Kind childKind {};
+        if (!kindOfChild(child, childKind))
             return false;
-        if (kind == Kind::Plist)
-            return fail("<plist> inside <plist>", offsetOf(child));
+        if (childKind == Kind::Plist)
+            return failAt("inside <" + std::string(nameOf(kind)) + ">", Kind::Plist, offsetOf(child));
+        if (!visit(child, childKind))
+            return false;
+    }
+    return true;
+}
+
+bool PlistXmlBuilder::plistElement(const pugi::xml_node& element, Plist& out)
+{
+    bool hasValue = false;
+    const bool read = eachElement(element, Kind::Plist, [&](const pugi::xml_node& child, Kind kind) {
         if (hasValue)
             return fail(tagOf(child) + " is a second value in <plist>", offsetOf(child));
         if (kind == Kind::Key)
             return fail("<key> outside a <dict>", offsetOf(child));
-        if (!value(child, kind, out))
-            return false;
         hasValue = true;
-    }
-    return hasValue || failAt("holds no value", Kind::Plist, offsetOf(element));
+        return value(child, kind, out);
+    });
+    return read && (hasValue || failAt("holds no value", Kind::Plist, offsetOf(element)));
 }
 
 // Builds the value of `element`, of the kind its name says, in `out`.
@@ -163,11 +177,11 @@ bool PlistXmlBuilder::value(const pugi::xml_node& element, Kind kind, Plist& out
     if (containers_ == kMaxDepth)
         return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels", offsetOf(element));
     ++containers_;
-    bool built = containerText(element, kind, element);
-    if (built && kind == Kind::Dict) {
+    bool built = false;
+    if (kind == Kind::Dict) {
         out = Plist(PlistDictionary());
         built = dictionary(element, *out.asDictionary());
-    } else if (built) {
+    } else {
         out = Plist(PlistArray());
         built = array(element, *out.asArray());
     }
@@ -180,54 +194,29 @@ bool PlistXmlBuilder::dictionary(const pugi::xml_node& element, PlistDictionary&
     out.reserve((elementsIn(element) + 1) / 2);
     XmlKeyIndex keys;
     Plist* slot = nullptr; // where the value of the last key goes, until it comes
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) {
-            if (!containerText(element, Kind::Dict, child))
-                return false;
-            continue;
-        }
-        Kind kind {};
-        if (!childKind(child, kind))
-            return false;
-        if (kind == Kind::Plist)
-            return fail("<plist> inside <dict>", offsetOf(child));
+    const bool read = eachElement(element, Kind::Dict, [&](const pugi::xml_node& child, Kind kind) {
         if ((kind == Kind::Key) == (slot != nullptr))
             return fail(slot ? "<key> where the value of the last key belongs" : tagOf(child) + " where a <key> belongs",
                         offsetOf(child));
-        if (kind == Kind::Key) {
-            std::string_view key;
-            if (!textOf(child, kind, key))
-                return false;
-            slot = &keys.slotFor(out, key);
-            continue;
-        }
-        if (!value(child, kind, *slot))
+        if (kind != Kind::Key)
+            return value(child, kind, *std::exchange(slot, nullptr));
+        std::string_view key;
+        if (!textOf(child, kind, key))
             return false;
-        slot = nullptr;
-    }
-    return !slot || failAt("ends after a <key> without its value", Kind::Dict, offsetOf(element));
+        slot = &keys.slotFor(out, key);
+        return true;
+    });
+    return read && (!slot || failAt("ends after a <key> without its value", Kind::Dict, offsetOf(element)));
 }
 
 bool PlistXmlBuilder::array(const pugi::xml_node& element, PlistArray& out)
 {
     out.reserve(elementsIn(element));
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) {
-            if (!containerText(element, Kind::Array, child))
-                return false;
-            continue;
-        }
-        Kind kind {};
-        if (!childKind(child, kind))
-            return false;
-        if (kind == Kind::Plist)
-            return fail("<plist> inside <array>", offsetOf(child));
+    return eachElement(element, Kind::Array, [&](const pugi::xml_node& child, Kind kind) {
         if (kind == Kind::Key)
             return fail("<key> outside a <dict>", offsetOf(child));
-        if (!value(child, kind, out.emplace_back()))
-            return false;
-    }
-    return true;
+        return value(child, kind, out.emplace_back());
+    });
 }
 
 // The text of an element that holds no others: its own, and that of the
@@ -249,7 +238,7 @@ bool PlistXmlBuilder::textOf(const pugi::xml_node& element, Kind kind, std::stri
         switch (child.type()) {
         case pugi::node_element: {
             Kind inner {};
-            if (!childKind(child, inner))
+            if (!kindOfChild(child, inner))
                 return false;
             return fail(tagOf(child) + " inside <" + std::string(nameOf(kind)) + ">", offsetOf(child));
         }

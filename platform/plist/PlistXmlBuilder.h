@@ -48,7 +48,9 @@ private:
     bool array(const pugi::xml_node& element, PlistArray& out);
     bool scalar(const pugi::xml_node& element, Kind kind, Plist& out);
     bool textOf(const pugi::xml_node& element, Kind kind, std::string_view& text);
-    bool childKind(const pugi::xml_node& child, Kind& kind);
+    bool kindOfChild(const pugi::xml_node& child, Kind& kind);
+    template <class Visit>
+    bool eachElement(const pugi::xml_node& container, Kind kind, Visit visit);
     bool containerText(const pugi::xml_node& container, Kind kind, const pugi::xml_node& node);
     bool otherNode(const pugi::xml_node& node);
 
