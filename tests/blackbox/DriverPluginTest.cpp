@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -695,4 +696,51 @@ TEST_F(DriverPluginTest, AMultiColourButtonLightsItsOnColourWhilePressedAndItsOf
     EXPECT_TRUE(lamp(" F0 15 25 51 21 00 22 F7")) << "pressed: the on colour";
     ASSERT_TRUE(simulator->writeInput("BC 05 09\n"));
     EXPECT_TRUE(lamp(" F0 15 25 51 21 00 55 F7")) << "released: the off colour";
+}
+
+TEST_F(DriverPluginTest, ThePanelLoadsASelectedBankButtonByButtonOnceForTheKeyset)
+{
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    ASSERT_NO_FATAL_FAILURE(writeModel(port, {}));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const auto line = [&](const char* bytes) {
+        return simulator->waitForLine([&](const std::string& l) { return l.ends_with(bytes); }, kPatience);
+    };
+    ASSERT_TRUE(line(kHostMode));
+    ASSERT_TRUE(line(" F0 15 25 49 7D 7D 7D 7D 7D 7D 7D 7D F7")) << "the keyset is activated";
+    EXPECT_TRUE(sendToDriver("QPSC", "000000000200000000000000", 0)) << "the panel behind the main unit";
+    EXPECT_TRUE(sendToDriver("QCBk", "03000000", 0));
+    ASSERT_TRUE(line(" F0 15 25 54 07 43 F7")) << "the load starts with bank 3 not up to date";
+    ASSERT_TRUE(line(" F0 15 25 54 07 03 F7")) << "and ends with it up to date";
+    // The panel's button lamps between the two, F0 15 25 54 04 <place> 00
+    // <colour> F7, in the order of the 40 places.
+    const std::vector<std::string>& lines = simulator->lines();
+    const auto last = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.ends_with(" F0 15 25 54 07 03 F7");
+    });
+    const auto first = std::find_if(std::make_reverse_iterator(last), lines.rend(), [](const std::string& l) {
+        return l.ends_with(" F0 15 25 54 07 43 F7");
+    }).base();
+    std::vector<std::string> places;
+    for (auto l = first; l != last; ++l) {
+        const auto at = l->find(" F0 15 25 54 04 ");
+        if (at != std::string::npos && l->size() == at + 27)
+            places.push_back(l->substr(at + 16, 2));
+    }
+    std::vector<std::string> inOrder;
+    for (int place = 0; place < 40; ++place) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", place);
+        inOrder.push_back(hex);
+    }
+    EXPECT_EQ(places, inOrder);
+
+    EXPECT_TRUE(sendToDriver("QCBk", "00000000", 0));
+    EXPECT_TRUE(line(" F0 15 25 54 07 40 F7")) << "bank 0 was never loaded";
+    ASSERT_TRUE(line(" F0 15 25 54 07 00 F7"));
+    EXPECT_TRUE(sendToDriver("QCBk", "03000000", 0));
+    const auto next = simulator->waitForLine(
+        [](const std::string& l) { return l.find(" F0 15 25 54 07 ") != std::string::npos; }, kPatience);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->ends_with(" F0 15 25 54 07 03 F7")) << "bank 3 still holds the keyset's buttons: " << *next;
 }

@@ -298,6 +298,32 @@ TEST_F(ContinuousControlTest, AnArchivedEncoderWithoutAUserNameTakesItsActionsLa
     }
 }
 
+TEST_F(ContinuousControlTest, ANewEncoderNameRedrawsTheLinesThatListIt)
+{
+    // Line 0 lists right encoders 1 to 4.
+    processor->UpdateDisplayAction(dictionaryOf({{"QNLActnType", Plist::integer(0x100002)},
+                                                 {"QNLGroupID", Plist::integer(kEncoderGroup)},
+                                                 {"QNLControlIndex", Plist::integer(0)},
+                                                 {"QNLCount", Plist::integer(4)}, {"Width", Plist::integer(20)}}),
+                                   0, 0, 0, 0);
+    (void)surface.take();
+    const auto shows = [](const std::vector<Bytes>& sent, const std::string& text) {
+        return std::any_of(sent.begin(), sent.end(), [&](const Bytes& m) {
+            return std::search(m.begin(), m.end(), text.begin(), text.end()) != m.end();
+        });
+    };
+    // Columns: layer and encoder renamed, whether line 0 is drawn again.
+    struct Case {
+        unsigned layer, encoder;
+        const char* name;
+        bool redrawn;
+    } const cases[] = {{0, 2, "Gain", true}, {0, 5, "Pan", false}, {1, 2, "Freq", false}};
+    for (const Case& c : cases) {
+        processor->UpdateControlUserName(c.name, 0, c.layer, kEncoderGroup, c.encoder);
+        EXPECT_EQ(shows(surface.take(), c.name), c.redrawn) << c.name;
+    }
+}
+
 TEST_F(ContinuousControlTest, TheFactoriesMakeEachCodesClassFreshAndFromTheArchive)
 {
     QNL_DriverStandardControls& factory = *QNL_DriverStandardControls::ControlCreator();
