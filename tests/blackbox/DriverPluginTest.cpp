@@ -44,6 +44,7 @@ using tests::ChildProcess;
 
 using tests::bin;
 using tests::bringToFront;
+using tests::currentKeyset;
 using tests::deskEvents;
 using tests::propertyListHex;
 using tests::sendToDriver;
@@ -355,14 +356,6 @@ TEST_F(DriverPluginTest, WithoutAnAddressTheDriverReachesTheDefaultSurfaceInANam
 }
 
 // The keyset of the current control, from RqCC, as its index.
-std::optional<int> currentKeyset()
-{
-    auto reply = sendToDriver("RqCC", "", 1.0);
-    if (!reply || reply->size() != 32)
-        return std::nullopt;
-    return std::stoi(reply->substr(0, 2), nullptr, 16);
-}
-
 TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
 {
     ChildProcess editor({bin("vyr7k-port"), "listen", "QNL_MessagePort_V7kE"});

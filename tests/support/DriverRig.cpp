@@ -97,6 +97,14 @@ std::optional<std::string> sendToDriver(const std::string& id, const std::string
     return line;
 }
 
+std::optional<int> currentKeyset()
+{
+    auto reply = sendToDriver("RqCC", "", 1.0);
+    if (!reply || reply->size() != 32)
+        return std::nullopt;
+    return std::stoi(reply->substr(0, 2), nullptr, 16);
+}
+
 std::vector<std::string> deskEvents(const std::string& socket)
 {
     ChildProcess events({bin("vyr7k-fakedesk"), "--socket", socket, "events"});

@@ -48,6 +48,9 @@ std::vector<std::string> deskEvents(const std::string& socket);
 std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout);
 // A message's XML property list as vyr7k-port takes it: hex digits.
 std::string propertyListHex(const platform::PlistDictionary& message);
+// The keyset of the driver's current control (RqCC), which the last press
+// on the surface sets; nothing without an answer.
+std::optional<int> currentKeyset();
 // The editor's preferences domain as vyr7k-model writes it: the surface on
 // loopback at `surfacePort`, a default keyset and the keysets of `keysets`
 // (vyr7k-model domain's --keyset arguments). Each entry of `actions` sets
