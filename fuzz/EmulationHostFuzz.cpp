@@ -1,8 +1,8 @@
 // Host MIDI offered to the unmapper of an emulating keyset: the handshake
-// responder and the emulation actions read whatever a host sends. The input
-// is the room of the surface output first, then messages, each as a length
-// byte followed by that many bytes (short, unterminated and high bytes
-// included).
+// responder, the emulation actions and the emulated displays read whatever
+// a host sends. The input is a choice byte (mode, selected layer), the room
+// of the surface output, then messages, each as a length byte followed by
+// that many bytes (short, unterminated and high bytes included).
 //
 // Rules: an answer never passes the room it was given, nothing is written
 // past it, and a handshake message never writes to the surface.
@@ -26,28 +26,44 @@ using platform::PlistDictionary;
 
 constexpr std::uint8_t kSentinel = 0xEE;
 
-PlistDictionary emulationAction(std::int64_t type, std::int64_t group, std::int64_t control)
+PlistDictionary action(std::int64_t type, std::int64_t first, std::int64_t second)
 {
     PlistDictionary d;
     d.set("QNLActnType", Plist::integer(type));
-    d.set("QNLEmuGrpIdx", Plist::integer(group));
-    d.set("QNLEmuCtlIdx", Plist::integer(control));
+    if (type < 0x100000) {
+        d.set("QNLEmuGrpIdx", Plist::integer(first));
+        d.set("QNLEmuCtlIdx", Plist::integer(second));
+    } else {
+        d.set("QNLDisplaySrc", Plist::integer(first));
+        d.set("QNLControlIndex", Plist::integer(0));
+        d.set("QNLCount", Plist::integer(8));
+        d.set("Width", Plist::integer(second));
+    }
     return d;
 }
 
-// A keyset of the mode whose buttons of group 0 emulate transport and
-// channel buttons.
+// A keyset of the mode with emulation actions on buttons, encoders and
+// faders, and emulated LCD lines and timecode display, on layers 0 and 1.
 std::unique_ptr<VYR7k_DriverKeyset> emulatingKeyset(std::int64_t mode)
 {
     PlistDictionary archive;
     archive.set("QNLEMode", Plist::integer(mode));
     auto keyset = std::make_unique<VYR7k_DriverKeyset>(nullptr, archive);
-    // Columns: surface control of group 0, action type, emulated group, control.
-    const std::array<std::int64_t, 4> actions[] = {{0, 0x106, 0, 0}, {1, 0x106, 7, 0}, {2, 0x106, 20, 8}, {3, 0x106, 17, 2}};
-    for (const auto& [index, type, group, control] : actions)
-        if (QNL_DriverControl* button = keyset->ControlAt(0, std::uint32_t(index)))
-            button->SetAction(QNL_DriverStandardActions::ActionCreator()->CreateActionFromArchive(
-                emulationAction(type, group, control), button));
+    // Columns: control (0) or display (1), group, index, action type, its two numbers.
+    const std::array<std::int64_t, 6> places[] = {
+        {0, 0, 0, 0x106, 0, 0},  {0, 0, 1, 0x106, 7, 0},    {0, 0, 2, 0x106, 20, 8}, {0, 16, 3, 0x106, 17, 2},
+        {0, 3, 0, 0x206, 0, 3},  {0, 3, 1, 0x206, 1, 2},    {0, 3, 2, 0x206, 2, 0},  {0, 1, 5, 0x506, 0, 0},
+        {0, 21, 0, 0x606, 0, 0}, {0, 21, 1, 0x606, 0, 12},  {1, 0, 0, 0x100003, 0, 40},
+        {1, 0, 1, 0x100003, 1, 40}, {1, 0, 2, 0x100003, 0, 24}, {1, 1, 0, 0x100203, 0, 0},
+    };
+    for (unsigned layer = 0; layer < 2; ++layer)
+        for (const auto& [display, group, index, type, first, second] : places) {
+            QNL_DriverControl* place = display ? keyset->DisplayAt(layer, unsigned(group), unsigned(index))
+                                               : keyset->ControlAt(layer, unsigned(group), unsigned(index));
+            if (place)
+                place->SetAction(
+                    QNL_DriverStandardActions::ActionCreator()->CreateActionFromArchive(action(type, first, second), place));
+        }
     return keyset;
 }
 
@@ -60,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InputCursor input(data, size);
     const std::uint8_t choice = input.takeByte();
     QNL_DriverKeyset& keyset = *keysets[choice & 1];
+    keyset.SetSelectedLayerIndex((choice >> 1) & 1);
     const std::size_t room = input.takeByte() * 4u;
     while (!input.empty()) {
         const auto message = input.take(input.takeByte());

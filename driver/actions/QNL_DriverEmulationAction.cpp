@@ -4,6 +4,7 @@
 #include "driver/actions/QNL_DriverStandardActions.h"
 #include "driver/actions/QNL_Driver_Constants.h"
 #include "driver/core/QNL_IOProcessor.h"
+#include "driver/model/QNL_DriverContinuousControl.h"
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_DriverKeyset.h"
 #include "driver/model/QNL_DriverLayer.h"
@@ -36,6 +37,12 @@ std::uint32_t writeRecord(std::span<std::uint8_t, QNL_DriverEmulationAction::kRe
 {
     std::ranges::copy(record, out.begin());
     return std::uint32_t(record.size());
+}
+
+// The 14-bit value of a pitch bend of at least three bytes.
+std::uint32_t pitchBendValue(std::span<const std::uint8_t> message)
+{
+    return (std::uint32_t(message[2] & kValueMask) << 7) | (message[1] & kValueMask);
 }
 
 std::uint8_t faderChannel(std::uint32_t control)
@@ -157,6 +164,98 @@ std::uint32_t QNL_DriverButtonEmulationAction::MappedMessage(std::span<std::uint
     return 3;
 }
 
+// --- encoder ------------------------------------------------------------
+
+QNL_DriverEncoderEmulationAction::QNL_DriverEncoderEmulationAction(const platform::PlistDictionary& archive,
+                                                                   QNL_DriverControl* control)
+    : QNL_DriverEmulationAction(archive, control)
+{
+    constexpr std::uint8_t kFirstPotController = 0x10;
+    constexpr std::uint32_t kPotControllers = 8;
+    if (EmulatedGroup() == kPotGroup)
+        messageByte_ = std::uint8_t(kFirstPotController + EmulatedControl() % kPotControllers);
+    else if (EmulatedGroup() == kFaderGroup)
+        messageByte_ = std::uint8_t(kPitchBend + faderChannel(EmulatedControl()));
+    SetRespondsToMIDI(EmulatedGroup() == kFaderGroup);
+}
+
+std::uint32_t QNL_DriverEncoderEmulationAction::ActionType() const
+{
+    return QNL_DriverStandardActions::ActionTypeOfClass(C::EncoderEmulation);
+}
+
+void QNL_DriverEncoderEmulationAction::Execute(unsigned axis, int value, QNL_MIDIMessage* message)
+{
+    if (value == 0)
+        return;
+    if (EmulatedGroup() == kDisplayScrollGroup)
+        ExecuteDisplayScroll(axis, value);
+    else
+        SendInputMessage(axis, value, message);
+}
+
+void QNL_DriverEncoderEmulationAction::ExecuteDisplayScroll(unsigned, int value)
+{
+    constexpr std::int64_t kLargestScroll = 32;
+    QNL_DriverControl* control = OwningControl();
+    QNL_DriverKeyset* keyset = control ? control->Keyset() : nullptr;
+    if (!keyset)
+        return;
+    const std::int64_t amount = std::int64_t(keyset->GetEmulatedDisplayScrollAmount()) + value;
+    keyset->SetEmulatedDisplayScrollAmount(std::uint32_t(std::clamp<std::int64_t>(amount, 0, kLargestScroll)));
+}
+
+void QNL_DriverEncoderEmulationAction::SetOwningControl(QNL_DriverControl* control)
+{
+    QNL_DriverEmulationAction::SetOwningControl(control);
+    continuousFound_ = false;
+    continuous_ = nullptr;
+}
+
+bool QNL_DriverEncoderEmulationAction::ownerIsAbsolute()
+{
+    if (!continuousFound_) {
+        continuous_ = dynamic_cast<QNL_DriverContinuousControl*>(OwningControl());
+        continuousFound_ = true;
+    }
+    return continuous_ && continuous_->IsAbsolute();
+}
+
+std::uint32_t QNL_DriverEncoderEmulationAction::GetInputMessage(unsigned, int value,
+                                                                std::span<std::uint8_t, kRecordRoom> out)
+{
+    if (EmulatedGroup() == kPotGroup)
+        return writeRecord(out, {kControlChangeRecord, kControlChange, messageByte_, SignedStepValue(value)});
+    if (EmulatedGroup() != kFaderGroup)
+        return 0;
+    if (ownerIsAbsolute())
+        return writeRecord(out, {kPitchBendRecord, messageByte_, 0x00, std::uint8_t(value & kValueMask)});
+    if (value == 0 || (position_ == 0 && value < 0) || (position_ == kHighestPosition && value > 0))
+        return 0;
+    constexpr std::int64_t kStep = 8;
+    position_ = std::uint32_t(std::clamp<std::int64_t>(std::int64_t(position_) + kStep * value, 0, kHighestPosition));
+    return writeRecord(out, {kPitchBendRecord, messageByte_, std::uint8_t(position_ & kValueMask),
+                             std::uint8_t((position_ >> 7) & kValueMask)});
+}
+
+std::vector<std::uint8_t> QNL_DriverEncoderEmulationAction::StatusBytes() const
+{
+    return {messageByte_};
+}
+
+std::uint32_t QNL_DriverEncoderEmulationAction::UnmapMessage(std::span<const std::uint8_t> message,
+                                                             std::span<std::uint8_t> out)
+{
+    const QNL_DriverControl* control = OwningControl();
+    if (message.size() < kPitchBendLength || !control)
+        return 0;
+    position_ = pitchBendValue(message);
+    // Kept on any layer; shown only on the selected one.
+    if (!ownerIsAbsolute() || !layerIsSelected())
+        return 0;
+    return UnmappedMessage(std::uint8_t(position_ >> 7), out);
+}
+
 // --- jog ----------------------------------------------------------------
 
 QNL_DriverJogEmulationAction::QNL_DriverJogEmulationAction(const platform::PlistDictionary& archive,
@@ -229,12 +328,11 @@ std::uint32_t QNL_DriverFaderEmulationAction::UnmapMessage(std::span<const std::
                                                            std::span<std::uint8_t> out)
 {
     const QNL_DriverControl* control = OwningControl();
-    const QNL_DriverKeyset* keyset = control ? control->Keyset() : nullptr;
     QNL_Driver_Constants* constants = QNL_Driver_Constants::DriverConstants();
-    if (message.size() < kPitchBendLength || !keyset || !constants)
+    if (message.size() < kPitchBendLength || !control || !constants)
         return 0;
-    position_ = (std::uint32_t(message[2] & kValueMask) << 7) | (message[1] & kValueMask);
-    if (!control->Layer() || control->Layer()->LayerIndex() != keyset->SelectedLayerIndex())
+    position_ = pitchBendValue(message);
+    if (!layerIsSelected())
         return 0;
     // The user's hand on the fader wins over the host.
     if (constants->TouchSenseStateForChannel(control->ControlIndex()) != 0)

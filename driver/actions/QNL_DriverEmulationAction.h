@@ -14,6 +14,14 @@
 //                    lights the lamp with its velocity; the smpte/beats
 //                    button (note 0x35) toggles the keyset's SMPTE/beats
 //                    mode at every press
+//   encoder (0x206)  by emulated group: 0 (pot) 0B B0 10+(c AND 7) v; 1
+//                    (fader, c at most 8) the position as pitch bend on
+//                    channel c, absolute for a control that reports
+//                    positions, else moved by 8 per step; the host's pitch
+//                    bend moves an absolute control's indicator while its
+//                    layer is selected; 2 (display scroll) moves the
+//                    keyset's emulated display scroll amount (0..32) and
+//                    sends nothing. Value 0 does nothing at all.
 //   jog     (0x506)  0B B0 3C v for the 1st, 5th, 9th ... event of a turn
 //   fader   (0x606)  0E E0+c v v (c = control, at most 8); the host's pitch
 //                    bend on that channel moves the fader, unless it is
@@ -96,6 +104,37 @@ public:
 
 private:
     std::optional<std::uint8_t> note_;
+};
+
+class QNL_DriverContinuousControl;
+
+class QNL_DriverEncoderEmulationAction final : public QNL_DriverEmulationAction {
+public:
+    static constexpr std::uint32_t kPotGroup = 0, kFaderGroup = 1, kDisplayScrollGroup = 2;
+    static constexpr std::uint32_t kHighestPosition = 16383;
+
+    QNL_DriverEncoderEmulationAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
+    std::uint32_t ActionType() const override;
+    void Execute(unsigned axis, int value, QNL_MIDIMessage* message) override;
+    void SetOwningControl(QNL_DriverControl* control) override;
+    virtual void ExecuteDisplayScroll(unsigned axis, int value);
+    std::uint32_t GetInputMessage(unsigned axis, int value, std::span<std::uint8_t, kRecordRoom> out) override;
+    std::vector<std::uint8_t> StatusBytes() const override;
+    std::uint32_t MappedMessage(std::span<std::uint8_t>) override { return 0; }
+    // The host's pitch bend on the action's channel (3 bytes): the position.
+    std::uint32_t UnmapMessage(std::span<const std::uint8_t> message, std::span<std::uint8_t> out) override;
+
+    // 14 bits, 0 until moved or set by the host.
+    std::uint32_t Position() const { return position_; }
+
+private:
+    bool ownerIsAbsolute();
+
+    std::uint32_t position_ = 0;
+    std::uint8_t messageByte_ = 0;
+    // The owning control as a continuous control, found when first needed.
+    QNL_DriverContinuousControl* continuous_ = nullptr;
+    bool continuousFound_ = false;
 };
 
 class QNL_DriverJogEmulationAction final : public QNL_DriverEmulationAction {

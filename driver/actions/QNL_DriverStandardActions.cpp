@@ -3,6 +3,7 @@
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_DriverButtonBuiltInProceduralAction.h"
 #include "driver/actions/QNL_DriverEmulationAction.h"
+#include "driver/actions/QNL_DriverEmulationDisplayAction.h"
 #include "driver/actions/QNL_DriverBuiltInDisplayAction.h"
 #include "driver/actions/QNL_DriverDisplayAction.h"
 #include "driver/actions/QNL_DriverKeySequenceAction.h"
@@ -198,6 +199,12 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<VYR7k_DriverButtonBuiltInProceduralAction>(dictionary, control);
     case C::ButtonEmulation:
         return std::make_unique<QNL_DriverButtonEmulationAction>(dictionary, control);
+    case C::LCDEmulationDisplay:
+        return std::make_unique<QNL_DriverLCDEmulationDisplayAction>(dictionary, control);
+    case C::TimecodeEmulationDisplay:
+        return std::make_unique<QNL_DriverTimecodeEmulationDisplayAction>(dictionary, control);
+    case C::EncoderEmulation:
+        return std::make_unique<QNL_DriverEncoderEmulationAction>(dictionary, control);
     case C::JogEmulation:
         return std::make_unique<QNL_DriverJogEmulationAction>(dictionary, control);
     case C::FaderEmulation:

@@ -65,12 +65,16 @@ public:
     static std::optional<std::uint8_t> MatchTemplate(std::span<const std::uint8_t> message,
                                                      std::span<const std::uint8_t> templ);
 
+protected:
+    // True without a control, and while the control's layer is its
+    // keyset's selected layer.
+    bool layerIsSelected() const;
+
 private:
     friend class QNL_Driver_MIDIUnampper;
 
     QNL_Driver_MIDIUnampper* unmapper() const;
     void enterUnmapper(bool on);
-    bool layerIsSelected() const;
 
     QNL_DriverControl* control_ = nullptr;
     QNL_DriverKeyset* keyset_ = nullptr;

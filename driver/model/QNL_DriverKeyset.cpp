@@ -2,6 +2,7 @@
 
 #include "driver/actions/QNL_DriverBuiltInDisplayAction.h"
 #include "driver/actions/QNL_DriverSpecialAction.h"
+#include "driver/actions/QNL_DriverEmulationDisplayAction.h"
 #include "driver/actions/QNL_Driver_EmulationResponder.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
 #include "driver/core/QNL_IOProcessor.h"
@@ -121,6 +122,7 @@ void QNL_DriverKeyset::Activate()
     if (QNL_IOProcessor* processor = QNL_IOProcessor::IOProcessor())
         processor->SetHUIMode(signature_ == kHUIHostSignature);
     UpdateDisplays();
+    RedrawEmulatedTimecode();
     UpdateControlStates();
     UpdateLayerSelectors();
     if (emulationResponder_)
@@ -131,11 +133,24 @@ void QNL_DriverKeyset::Activate()
 void QNL_DriverKeyset::SetEmulatedDisplayScrollAmount(std::uint32_t amount)
 {
     emulatedScrollAmount_ = amount;
+    if (QNL_DriverLayer* layer = LayerAt(selectedLayer_))
+        layer->EmulationScrollAmountChanged();
 }
 
 void QNL_DriverKeyset::ToggleEmulationSMPTEBeatMode()
 {
     smpteBeatMode_ = !smpteBeatMode_;
+    if (timecodeAction_)
+        timecodeAction_->SetSMPTEBeatMode(smpteBeatMode_ ? 1 : 0);
+}
+
+void QNL_DriverKeyset::RedrawEmulatedTimecode()
+{
+    // The display's own redraw cannot show the host's digits.
+    constexpr unsigned kTimecodeDisplayGroup = 1;
+    QNL_DriverControl* display = DisplayAt(kTimecodeDisplayGroup, 0);
+    if (auto* action = display ? dynamic_cast<QNL_DriverTimecodeEmulationDisplayAction*>(display->Action()) : nullptr)
+        action->RedrawDigits();
 }
 
 void QNL_DriverKeyset::UpdateDisplays()

@@ -39,6 +39,7 @@ class QNL_DriverControl;
 class QNL_DriverLCDDisplayControl;
 class QNL_DriverLayer;
 class QNL_DriverModelData;
+class QNL_DriverTimecodeEmulationDisplayAction;
 class QNL_Driver_EmulationResponder;
 class QNL_Driver_MIDIUnampper;
 
@@ -67,12 +68,17 @@ public:
     std::uint32_t EmulationMode() const { return emulationMode_; }
     QNL_Driver_EmulationResponder* EmulationResponder() const { return emulationResponder_.get(); }
     // The first character of the emulated LCD that the LCD lines show
-    // (0..32, 0 at construction).
+    // (0..32, 0 at construction); a change redraws the selected layer's
+    // emulated LCD lines.
     std::uint32_t GetEmulatedDisplayScrollAmount() const { return emulatedScrollAmount_; }
     void SetEmulatedDisplayScrollAmount(std::uint32_t amount);
-    // The emulated surface's SMPTE/beats mode.
+    // The emulated surface's SMPTE/beats mode, passed on to the keyset's
+    // timecode emulation display while one is set (the display sets itself
+    // and clears itself before it goes).
     bool EmulationSMPTEBeatMode() const { return smpteBeatMode_; }
     void ToggleEmulationSMPTEBeatMode();
+    void SetEmulationTimecodeAction(QNL_DriverTimecodeEmulationDisplayAction* action) { timecodeAction_ = action; }
+    QNL_DriverTimecodeEmulationDisplayAction* EmulationTimecodeAction() const { return timecodeAction_; }
     bool ConnectViaEthernet() const { return connectViaEthernet_; }
     // The trackball sensitivity, 8 unless changed; the rate limit of the
     // trackball actions follows it.
@@ -101,7 +107,8 @@ public:
 
     // The keyset starts driving the surface, in this order: HUI mode on for
     // a keyset of the HUI host ('PTul') and off for any other, the selected
-    // layer's displays, then its controls' lamps, the layer selectors, the
+    // layer's displays (the host's timecode digits after them), then its
+    // controls' lamps, the layer selectors, the
     // emulated device's connection query to the hosts,
     // and the observation of the newer video editor for its keyset.
     virtual void Activate();
@@ -114,6 +121,9 @@ public:
     void RemoveLayerSelector(QNL_DriverButtonSpecialAction* selector);
     void UpdateLayerSelectors();
     virtual void UpdateDisplays();
+    // The host's digits on the selected layer's timecode display, when it
+    // shows the emulated one.
+    void RedrawEmulatedTimecode();
     // An encoder of a layer with the selected layer's index got a new user
     // name: the selected layer redraws the name lists that show it.
     void EncoderUserNameChanged(const QNL_DriverLayer* layer, std::uint32_t group, std::uint32_t control);
@@ -163,6 +173,7 @@ private:
     std::uint32_t emulationMode_ = 0;
     std::uint32_t emulatedScrollAmount_ = 0;
     bool smpteBeatMode_ = false;
+    QNL_DriverTimecodeEmulationDisplayAction* timecodeAction_ = nullptr;
     bool connectViaEthernet_ = false;
     int ethernetPort_ = 0;
     unsigned selectedLayer_ = 0;

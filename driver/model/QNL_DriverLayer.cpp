@@ -1,8 +1,11 @@
 #include "driver/model/QNL_DriverLayer.h"
 
+#include "driver/model/QNL_DriverDisplayControl.h"
+
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_Driver_Constants.h"
 #include "driver/model/QNL_DriverControl.h"
+#include "driver/model/QNL_DriverDisplayControl.h"
 #include "driver/model/QNL_DriverStandardControls.h"
 #include "ipc/ArchiveKeys.h"
 #include "platform/plist/Plist.h"
@@ -187,6 +190,15 @@ void QNL_DriverLayer::UpdateControlsInGroup(std::uint32_t group)
         if (control.RespondsToMIDI() && control.IsCurrentlyDisplayable())
             control.Activate();
     });
+}
+
+void QNL_DriverLayer::EmulationScrollAmountChanged()
+{
+    for (std::uint32_t g = 0; g < DisplayGroupCount(); ++g)
+        ForEachIn(displayGroups_, g, [](QNL_DriverControl& display) {
+            if (auto* text = dynamic_cast<QNL_DriverDisplayControl*>(&display))
+                text->EmulationScrollAmountChanged();
+        });
 }
 
 void QNL_DriverLayer::Deactivate()

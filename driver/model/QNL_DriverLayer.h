@@ -51,6 +51,9 @@ public:
     // Redraws each display of the main display group whose action lists
     // the name of the control.
     void EncoderUserNameChanged(std::uint32_t group, std::uint32_t control);
+    // The keyset's emulated display scroll amount changed: every display
+    // hears of it.
+    void EmulationScrollAmountChanged();
     // Every display, then every control, stops driving the surface.
     virtual void Deactivate();
 

@@ -6,6 +6,8 @@
 #include "driver/actions/QNL_DriverStandardActions.h"
 #include "driver/actions/QNL_Driver_Constants.h"
 #include "driver/actions/QNL_Driver_MIDIUnampper.h"
+#include "driver/model/QNL_DriverEncoderControl.h"
+#include "driver/model/QNL_DriverFaderControl.h"
 #include "platform/plist/FourCharCode.h"
 #include "platform/plist/Plist.h"
 #include "tests/driver/actions/DriverTestDoubles.h"
@@ -218,6 +220,39 @@ TEST_F(EmulationActionTest, TheHostMovesAnUntouchedFaderOfTheSelectedLayer)
 
     auto oldEditor = make(emulation(0x606, 0, 2), &oldEditorFader);
     EXPECT_EQ(unmap(oldEditorKeyset, {0xE2, 0x3F, 0x41}), feedback(kFaderGroup, 2, 64)) << "8383 through the map";
+}
+
+TEST_F(EmulationActionTest, EncodersSendPotStepsAndPositionsOfTheirKind)
+{
+    QNL_DriverEncoderControl encoder(1, "Encoder", nullptr, &keyset, keyset.layer(0), 3, 0, false);
+    QNL_DriverFaderControl motor(7, "Fader", nullptr, &keyset, keyset.layer(0), kFaderGroup, 0, true);
+    QNL_DriverFaderControl hiddenMotor(7, "Fader", nullptr, &keyset, keyset.layer(1), kFaderGroup, 1, true);
+
+    auto pot = make(emulation(0x206, 0, 10), &encoder);
+    ASSERT_NE(pot, nullptr);
+    EXPECT_EQ(pot->ActionType(), 0x206u);
+    EXPECT_EQ(sent(*pot, -3), (Bytes {0x0B, 0xB0, 0x12, 0x43})) << "pot 10 is controller 0x12";
+    EXPECT_EQ(sent(*pot, 5), (Bytes {0x0B, 0xB0, 0x12, 0x05}));
+    EXPECT_TRUE(sent(*pot, 0).empty()) << "value 0 does nothing at all";
+
+    auto relative = make(emulation(0x206, 1, 2), &encoder);
+    // Columns: step, record (empty: nothing).
+    const std::pair<int, Bytes> steps[] = {
+        {-1, {}}, {1, {0x0E, 0xE2, 0x08, 0x00}}, {2, {0x0E, 0xE2, 0x18, 0x00}}, {0, {}},
+        {0x7FFFFFFF, {0x0E, 0xE2, 0x7F, 0x7F}}, {1, {}}, {INT32_MIN, {0x0E, 0xE2, 0x00, 0x00}},
+    };
+    for (const auto& [step, record] : steps)
+        EXPECT_EQ(sent(*relative, step), record) << step;
+
+    auto absolute = make(emulation(0x206, 1, 12), &motor);
+    auto hidden = make(emulation(0x206, 1, 3), &hiddenMotor);
+    EXPECT_EQ(sent(*absolute, 100), (Bytes {0x0E, 0xE8, 0x00, 100})) << "a fader sends its position on channel 9";
+    EXPECT_EQ(unmap(keyset, {0xE8, 0x00, 0x20}), feedback(kFaderGroup, 0, 0x20)) << "and follows the host";
+    EXPECT_TRUE(unmap(keyset, {0xE2, 0x00, 0x20}).empty()) << "a relative encoder keeps the host's position only";
+    EXPECT_TRUE(unmap(keyset, {0xE3, 0x00, 0x30}).empty()) << "not on a hidden layer";
+    EXPECT_EQ(static_cast<QNL_DriverEncoderEmulationAction&>(*hidden).Position(), 0x30u << 7)
+        << "which keeps the position all the same";
+    EXPECT_EQ(sent(*relative, 1), (Bytes {0x0E, 0xE2, 0x08, 0x20})) << "the relative encoder goes on from the host's";
 }
 
 TEST_F(EmulationActionTest, ReplacedActionsLeaveTheUnmapper)
