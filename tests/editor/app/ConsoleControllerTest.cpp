@@ -134,6 +134,8 @@ TEST_F(ConsoleControllerTest, GroupCommandsChangeTheKeysetsGroupsAndTellTheDrive
     auto messages = groupMessages();
     ASSERT_EQ(ids(messages), (std::vector<std::string> { "CrCG" }));
     EXPECT_EQ(messages[0].data, le32s({ 3, 0, 4, 7, 9 }));
+    makeGroup({ 11 }, "Fades");
+    groupMessages();
 
     struct Case {
         const char* what;
@@ -160,10 +162,10 @@ TEST_F(ConsoleControllerTest, GroupCommandsChangeTheKeysetsGroupsAndTellTheDrive
           [&] {
               grouping().handleSelectGroupMenu(5);
               click(20);
-              grouping().handleAddToGroupMenu(0);
+              grouping().handleAddToGroupMenu(1);
           },
-          { "UpCG" }, le32s({ 4, 0, 4, 7, 9, 20 }) },
-        { "add to a missing group sends nothing", [&] { grouping().handleAddToGroupMenu(3); }, {}, {} },
+          { "UpCG" }, le32s({ 2, 1, 11, 20 }) },
+        { "add to a missing group sends nothing", [&] { grouping().handleAddToGroupMenu(2); }, {}, {} },
         { "remove sends the selection in its order",
           [&] {
               grouping().handleDeselectAllFramoraButtonsMenu();
@@ -172,7 +174,7 @@ TEST_F(ConsoleControllerTest, GroupCommandsChangeTheKeysetsGroupsAndTellTheDrive
               grouping().handleFramoraMenuItems(VYR7kFramoraGrouping::kRemoveFromGroupsTag);
           },
           { "RfCG" }, le32s({ 2, 0, 9, 4 }) },
-        { "delete of a missing group sends nothing", [&] { grouping().handleDeleteGroupMenu(1); }, {}, {} },
+        { "delete of a missing group sends nothing", [&] { grouping().handleDeleteGroupMenu(2); }, {}, {} },
     };
     for (const Case& c : cases) {
         c.command();
@@ -182,8 +184,9 @@ TEST_F(ConsoleControllerTest, GroupCommandsChangeTheKeysetsGroupsAndTellTheDrive
             EXPECT_EQ(messages[0].data, c.data) << c.what;
         }
     }
-    EXPECT_EQ(keyset().numberOfFramoraGroups(), 1);
-    EXPECT_EQ(keyset().framoraGroupMemberIDsForGroup(0), (std::vector<std::uint32_t> { 7, 20 }));
+    EXPECT_EQ(keyset().numberOfFramoraGroups(), 2);
+    EXPECT_EQ(keyset().framoraGroupMemberIDsForGroup(0), (std::vector<std::uint32_t> { 7 }));
+    EXPECT_EQ(keyset().framoraGroupMemberIDsForGroup(1), (std::vector<std::uint32_t> { 11, 20 }));
 }
 
 TEST_F(ConsoleControllerTest, DeletingAGroupRenumbersTheLaterOnesAndDropsItsMembersFromTheSelection)
