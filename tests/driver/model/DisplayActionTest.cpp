@@ -46,11 +46,11 @@ protected:
 
 TEST_F(DisplayActionTest, NameListsFillCellsOfTheirWidthWithinTheBuffer)
 {
-    // F1 to F4 (group 5) stand for the encoders of a list.
-    name(5, 0, "Gain");
-    name(5, 1, "Q");
-    name(5, 2, "");
-    name(5, 3, "Frequency");
+    // Left encoders 1 to 4.
+    name(3, 0, "Gain");
+    name(3, 1, "Q");
+    name(3, 2, "");
+    name(3, 3, "Frequency");
     auto& line = displayAt(0, 0, 0);
     struct Case {
         const char* what;
@@ -68,10 +68,26 @@ TEST_F(DisplayActionTest, NameListsFillCellsOfTheirWidthWithinTheBuffer)
         {"a huge width stays within the buffer", 0, 1, 100000, 16, "Gain           "},
     };
     for (const Case& c : cases) {
-        auto action = make(nameList(0x100002, 5, c.first, c.count, c.width), line);
+        auto action = make(nameList(0x100002, 3, c.first, c.count, c.width), line);
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(textOf(*action, c.size), c.expected) << c.what;
     }
+}
+
+TEST_F(DisplayActionTest, RenamingAnEncoderRedrawsOnlyTheListsOfTheMainDisplayGroupThatShowIt)
+{
+    auto& line0 = displayAt(0, 0, 0);
+    auto& line1 = displayAt(0, 0, 1);
+    auto& button = displayAt(0, 2, 1);
+    line0.SetAction(make(nameList(0x100002, 3, 0, 4, 20), line0));
+    line1.SetAction(make(nameList(0x100002, 3, 2, 4, 20), line1));
+    button.SetAction(make(dictionaryOf({{"QNLActnType", Plist::integer(0x100402)},
+                                        {"QNLGroupID", Plist(platform::PlistArray {Plist::integer(3)})}}),
+                          button));
+    (void)surface.take();
+    processor->UpdateControlUserName("Gain", keysetIndex(), 0, 3, 1);
+    EXPECT_EQ(surface.take(), std::vector<Bytes>({lcdLine(0x00, "     Gain", 40)}))
+        << "line 0 lists encoder 2; line 1 and the LCD button redraw later";
 }
 
 TEST_F(DisplayActionTest, ThePanelLineShowsTheSelectedBanksByName)
@@ -96,9 +112,9 @@ TEST_F(DisplayActionTest, ThePanelLineShowsTheSelectedBanksByName)
 
 TEST_F(DisplayActionTest, LCDButtonEncoderNamesKeepEveryLineInPlace)
 {
-    // The switches A and B (groups 30, 31) stand for the two rows of encoders.
-    name(30, 9, "Threshold");
-    name(31, 9, "Mix");
+    // The unit's two rows of encoders.
+    name(33, 9, "Threshold");
+    name(34, 9, "Mix");
     auto& button = displayAt(0, 2, 9);
     const auto names = [&](std::vector<std::int64_t> groups) {
         platform::PlistArray array;
@@ -106,15 +122,15 @@ TEST_F(DisplayActionTest, LCDButtonEncoderNamesKeepEveryLineInPlace)
             array.push_back(Plist::integer(g));
         return make(dictionaryOf({{"QNLActnType", Plist::integer(0x100402)}, {"QNLGroupID", Plist(array)}}), button);
     };
-    EXPECT_EQ(textOf(*names({30, -1, 31})), "Thresh\n      \nMix   ");
-    EXPECT_EQ(textOf(*names({300, 30, 31})), "      \nThresh\nMix   ") << "a missing encoder still gives its line";
+    EXPECT_EQ(textOf(*names({33, -1, 34})), "Thresh\n      \nMix   ");
+    EXPECT_EQ(textOf(*names({300, 33, 34})), "      \nThresh\nMix   ") << "a missing encoder still gives its line";
     EXPECT_EQ(textOf(*names({})), "      \n      \n      ");
-    EXPECT_EQ(textOf(*names({30, -1, 31}), 9), "Thresh\n ") << "cut by the caller's buffer";
+    EXPECT_EQ(textOf(*names({33, -1, 34}), 9), "Thresh\n ") << "cut by the caller's buffer";
 
     // Activation puts the button into text mode: one message of screen and
     // line definitions.
     (void)surface.take();
-    button.SetAction(names({30, -1, 31}));
+    button.SetAction(names({33, -1, 34}));
     const auto sent = surface.take();
     ASSERT_EQ(sent.size(), 4u) << "the definitions, then three lines";
     EXPECT_EQ(sent[0].size(), 32u);
