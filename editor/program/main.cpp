@@ -8,6 +8,7 @@
 // modal window: the application's will-terminate notification runs and the
 // model is saved. With VYR7K_SCREENSHOT_DIR set, every window it shows
 // leaves a picture there (editor/ui/WindowPictures.h).
+#include "editor/app/QNLInstaller.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/VYR7100Controller.h"
 #include "editor/ui/EditorFonts.h"
@@ -44,6 +45,11 @@ int main(int argc, char** argv)
     services.mainBundle = platform::Bundle::ofRunningProgram(QNL_EditorPreferencesDomain);
     if (!services.mainBundle)
         std::fprintf(stderr, "vyr7100-ethernet: not started from its bundle; the bundle's resources are missing\n");
+    services.installerFactory = [bundle = services.mainBundle](editor::QNLWindow* parent) {
+        editor::QNLInstallerServices installer;
+        installer.mainBundle = bundle;
+        return std::make_unique<editor::QNLInstaller>(parent, std::move(installer));
+    };
     editor::VYR7100Controller controller(std::move(services));
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
         platform::app::NotificationCenter::defaultCenter().post(editor::notification::kApplicationWillTerminate);

@@ -13,10 +13,12 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -82,15 +84,23 @@ QString screenshotFolder()
 
 } // namespace
 
-QApplication& qtApplication()
+QApplication& qtApplication(const std::string& xDisplay)
 {
-    static QApplication* application = [] {
-        const std::string configuration = TestEnvironment::root() + "/offscreen-screen.json";
-        std::ofstream(configuration) << kScreenConfiguration;
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration).c_str(), 1);
-        static int argc = 1;
+    static QApplication* application = [&xDisplay] {
+        // Qt keeps pointers into argv for the application's lifetime.
+        static std::string display = xDisplay;
         static char name[] = "editor-test";
-        static char* argv[] = { name, nullptr };
+        static char displayOption[] = "-display";
+        static char* argv[] = { name, displayOption, display.data(), nullptr };
+        static int argc = 1;
+        if (display.empty()) {
+            const std::string configuration = TestEnvironment::root() + "/offscreen-screen.json";
+            std::ofstream(configuration) << kScreenConfiguration;
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration).c_str(), 1);
+        } else {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            argc = 3;
+        }
         auto* made = new QApplication(argc, argv); // kept to exit: Qt may not be made twice
         editor::ui::loadEditorFonts();
         return made;
@@ -144,7 +154,8 @@ std::string controlState(std::uint32_t group, std::uint32_t control, std::uint32
     return hex;
 }
 
-EditorTest::EditorTest() : application(qtApplication()), loop(platform::RunLoop::current())
+EditorTest::EditorTest(const std::string& xDisplay)
+    : application(qtApplication(xDisplay)), loop(platform::RunLoop::current())
 {
     writeLoopbackSurface();
     bridge = std::make_unique<editor::ui::RunLoopBridge>(loop);
@@ -203,6 +214,27 @@ platform::Bundle& EditorTest::editorBundle()
         ADD_FAILURE() << "no editor bundle in the build tree";
     return *bundle;
 }
+
+namespace {
+// The process's Xvfb, started by the first XvfbEditorTest; "" without one.
+const std::string& sharedXvfbDisplay()
+{
+    static const std::unique_ptr<XvfbServer> server = std::make_unique<XvfbServer>();
+    return server->display();
+}
+} // namespace
+
+XvfbEditorTest::XvfbEditorTest() : EditorTest(sharedXvfbDisplay()) {}
+
+void XvfbEditorTest::SetUp()
+{
+    if (sharedXvfbDisplay().empty())
+        GTEST_SKIP() << "Xvfb is not available";
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "this process's Qt runs offscreen: run the test in a process of its own, as ctest does";
+}
+
+const std::string& XvfbEditorTest::display() { return sharedXvfbDisplay(); }
 
 void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {

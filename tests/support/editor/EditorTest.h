@@ -28,9 +28,14 @@
 //   CTest names (VYR7K_BUILD_DIR).
 //
 // Waits run Qt's loop until their condition holds, to a generous deadline
-// (kPatience); no test sleeps. Input goes through widgets only (the free
-// functions below). Xvfb (XvfbServer) is only for tests that must see a
-// real window; no test needs a window manager.
+// (kEditorPatience); no test sleeps. Input goes through widgets only (the
+// free functions below).
+//
+// XvfbEditorTest is the same on a real X server, for the few tests that
+// must see a real window (a mask, a drag on a real screen): a private Xvfb
+// per test process, no window manager, and rootWindowPicture() to look at
+// the screen. Tests compare only the pixels that matter, never whole
+// pictures.
 #pragma once
 
 #include "editor/app/QNLController.h"
@@ -50,6 +55,7 @@
 #include <vector>
 
 class QApplication;
+class QImage;
 class QWidget;
 
 namespace platform {
@@ -68,8 +74,14 @@ class WindowPictures;
 namespace tests {
 
 // The test process's QApplication, made on first use (offscreen, fixed
-// screen, the editor's fonts) and kept until the process ends.
-QApplication& qtApplication();
+// screen, the editor's fonts) and kept until the process ends. With
+// `xDisplay` (":N") it runs on that X server instead; the first call
+// decides.
+QApplication& qtApplication(const std::string& xDisplay = {});
+
+// The root window of the X server `xDisplay` as it is now; a null image
+// when it cannot be read.
+QImage rootWindowPicture(const std::string& xDisplay);
 
 // Runs Qt's event loop until `done` holds or `seconds` of real time pass.
 bool waitForQt(const std::function<bool()>& done, double seconds);
@@ -96,7 +108,9 @@ std::string controlState(std::uint32_t group, std::uint32_t control, std::uint32
 
 class EditorTest : public ::testing::Test {
 protected:
-    EditorTest();
+    EditorTest() : EditorTest(std::string()) {}
+    // On the X server `xDisplay`; offscreen when it is empty.
+    explicit EditorTest(const std::string& xDisplay);
     ~EditorTest() override;
 
     // RqCC's answer of the stand-in: keyset 0, layer 2, data group 5,
@@ -129,6 +143,16 @@ protected:
     NotificationRecorder notes;
     std::unique_ptr<ChildProcess> driverStandIn;
     std::unique_ptr<editor::VYR7100Controller> controller;
+};
+
+// EditorTest on a private Xvfb (one per test process); each test is
+// skipped with a message where Xvfb is missing.
+class XvfbEditorTest : public EditorTest {
+protected:
+    XvfbEditorTest();
+    void SetUp() override;
+    // ":N", for rootWindowPicture().
+    static const std::string& display();
 };
 
 // Input through widgets, as a user gives it. Points are in the widget's
