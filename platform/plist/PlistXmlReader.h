@@ -1,5 +1,7 @@
-// Reading an XML property list straight into platform::Plist, in one pass
-// over the text with no tree of the XML parser's own.
+// Reading an XML property list straight into platform::Plist: the plain
+// form in one pass over the text (PlistXmlPlainReader.h), every other form
+// and every refusal on pugixml's tree (PlistXmlBuilder.h), to the same
+// value.
 //
 // The input may be hostile. The reader refuses, with the element and its
 // byte offset in the message, and never with a partial value:
@@ -27,8 +29,9 @@
 namespace platform::plist {
 
 Expected<Plist> readXml(std::string_view text);
-// The same on text the caller gives up: it is parsed where it lies (and
-// left changed), which saves a copy. Reserve one byte beyond its size.
+// The same on text the caller gives up: where the tree reads it, it is
+// parsed where it lies (and left changed), which saves a copy. Reserve one
+// byte beyond its size.
 Expected<Plist> readXmlInPlace(std::string& text);
 // The same by the parser's tree alone, for comparing the two ways of
 // reading (PlistXmlPlainReader.h).
