@@ -30,7 +30,8 @@ using tests::ActionCall;
 using tests::dictionaryOf;
 
 // Main-unit input: right encoder 1, jog, fader 1, fader touch.
-constexpr std::uint8_t kRightEncoder1 = 0x60, kJog = 0x65, kFader1 = 0x20, kTouched = 0x10, kReleased = 0x11;
+constexpr std::uint8_t kRightEncoder1 = 0x60, kJog = 0x65, kShuttle = 0x66, kFader1 = 0x20, kTouched = 0x10,
+                       kReleased = 0x11;
 constexpr unsigned kEncoderGroup = 4, kTransportGroup = 1, kJogIndex = 5, kShuttleIndex = 6;
 constexpr unsigned kTrackballGroup = 11, kTouchGroup = 20, kFaderGroup = 21, kJoystickGroup = 26;
 
@@ -142,6 +143,14 @@ TEST(FourWayIntervals, TheTableRunsFromAThirdOfASecondToASixtiethAndClampsItsInd
         EXPECT_DOUBLE_EQ(QNL_Driver4WayControl::TimeIntervalFromSensitivity(sensitivity), interval) << sensitivity;
     EXPECT_TRUE(std::is_sorted(k4WayControlSensitivityIntervals.rbegin(), k4WayControlSensitivityIntervals.rend()))
         << "a higher sensitivity never waits longer";
+}
+
+TEST_F(ContinuousControlTest, TheShuttlePassesEveryValueAndMakesNoneUp)
+{
+    record(control(kTransportGroup, kShuttleIndex));
+    feed({0xBF, kShuttle, 0x03});
+    runFor(1);
+    EXPECT_EQ(calls, std::vector<ActionCall>({{0, 3, true}}));
 }
 
 TEST_F(ContinuousControlTest, FadersAndJoysticksPassEveryPositionAndMakeNoneUp)
