@@ -14,8 +14,8 @@
 #include "platform/bundle/InstallLayout.h"
 #include "platform/bundle/Paths.h"
 #include "platform/clock/Clock.h"
-#include "platform/ipc/MessagePort.h"
 #include "platform/desktop/DesktopEntry.h"
+#include "platform/ipc/MessagePort.h"
 #include "platform/login/LoginItems.h"
 #include "platform/plist/PlistIO.h"
 #include "platform/runloop/RunLoop.h"
@@ -216,7 +216,8 @@ bool QNLInstaller::testComponentAtPathIsDirectory(const std::string& name, const
     auto installed = infoOfBundleAt(path);
     if (!installed)
         return false;
-    auto reference = infoOfBundleAt(platform::paths::childPath(bundlePath() + "/Contents/Helpers", name));
+    // The bundle's own copy, where the driver plug-in lies in it.
+    auto reference = infoOfBundleAt(platform::bundledPath(bundlePath(), layoutItem(InstallItem::Driver), name));
     if (!reference)
         return false;
     return compareVersionString(bundleVersion(*installed), bundleVersion(*reference)) >= 0;
