@@ -41,8 +41,11 @@ protected:
     // with a model whose ABCD keyset has emulation mode `mode` and the
     // actions ("LAYER GROUP CONTROL" of ABCD, action dictionary); returns
     // once the driver is online.
+    // `displays` likewise puts display functions on displays of ABCD's
+    // layer 0 ("GROUP INDEX").
     void start(int mode, const std::string& front,
-               const std::vector<std::pair<std::string, platform::PlistDictionary>>& actions = {});
+               const std::vector<std::pair<std::string, platform::PlistDictionary>>& actions = {},
+               const std::vector<std::pair<std::string, platform::PlistDictionary>>& displays = {});
 
     // The simulator's next message line that is not a link request.
     std::string nextSurfaceMessage()
@@ -50,6 +53,21 @@ protected:
         return simulator
             ->waitForLine([](const std::string& l) { return isMessage(l) && !l.ends_with(kLinkRequest); }, kPatience)
             .value_or("none");
+    }
+    // Which of the endings the simulator's next line with one of them has;
+    // "none" when none comes.
+    std::string firstOf(const std::vector<std::string>& endings)
+    {
+        std::string found = "none";
+        (void)simulator->waitForLine(
+            [&](const std::string& l) {
+                for (const std::string& e : endings)
+                    if (l.ends_with(e))
+                        return found = e, true;
+                return false;
+            },
+            kPatience);
+        return found;
     }
     void hostSends(const std::string& hex)
     {
@@ -84,7 +102,8 @@ protected:
 };
 
 void EmulationTest::start(int mode, const std::string& front,
-                          const std::vector<std::pair<std::string, platform::PlistDictionary>>& actions)
+                          const std::vector<std::pair<std::string, platform::PlistDictionary>>& actions,
+                          const std::vector<std::pair<std::string, platform::PlistDictionary>>& displays)
 {
     desk = tests::startDesk(front, socket);
     ASSERT_NO_FATAL_FAILURE(startSimulator());
@@ -107,6 +126,18 @@ void EmulationTest::start(int mode, const std::string& front,
     platform::PlistDictionary* abcd = (*model->array("QNLKeysets"))[1].asDictionary();
     ASSERT_TRUE(abcd);
     abcd->set("QNLEMode", Plist::integer(mode));
+    for (const auto& [place, action] : displays) {
+        std::istringstream words(place);
+        std::size_t group = 0, index = 0;
+        words >> group >> index;
+        platform::PlistArray* layers = abcd->array("QNLLayers");
+        ASSERT_TRUE(layers && !layers->empty() && (*layers)[0].asDictionary());
+        platform::PlistArray* groups = (*layers)[0].asDictionary()->array("QNLDisplays");
+        ASSERT_TRUE(groups && group < groups->size() && (*groups)[group].asArray());
+        platform::PlistArray& inGroup = *(*groups)[group].asArray();
+        ASSERT_TRUE(index < inGroup.size() && inGroup[index].asDictionary()) << place;
+        inGroup[index].asDictionary()->set("QNLAction", Plist(action));
+    }
     ASSERT_TRUE(platform::Preferences::writeDomain(tests::kEditorDomain, domain));
     ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
     ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(tests::kHostMode); }, kPatience))
@@ -116,6 +147,12 @@ void EmulationTest::start(int mode, const std::string& front,
 platform::PlistDictionary buttonEmulation(int group, int control)
 {
     return tests::dictionaryOf({{"QNLActnType", Plist::integer(0x106)}, {"QNLEmuGrpIdx", Plist::integer(group)},
+                                {"QNLEmuCtlIdx", Plist::integer(control)}});
+}
+
+platform::PlistDictionary emulation(int type, int group, int control)
+{
+    return tests::dictionaryOf({{"QNLActnType", Plist::integer(type)}, {"QNLEmuGrpIdx", Plist::integer(group)},
                                 {"QNLEmuCtlIdx", Plist::integer(control)}});
 }
 
@@ -186,6 +223,92 @@ TEST_F(EmulationTest, AnEmulationButtonSendsItsNoteAndItsLampFollowsTheHost)
     hostSends("905C7F");
     hostSends("B01005");
     EXPECT_TRUE(nextSurfaceMessage().ends_with(" B0 10 05")) << "W1 has no lamp: its note shows nothing";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmulationTest, EncodersAndFadersSendTheirEmulatedControlsMessages)
+{
+    // Right encoders 1 and 2 (group 4) as pot 10 and as the relative
+    // encoder of fader 2; fader 1 (group 21) as fader 12.
+    ASSERT_NO_FATAL_FAILURE(start(1, "org.example.abcd",
+                                  {{"0 4 0", emulation(0x206, 0, 10)}, {"0 4 1", emulation(0x206, 1, 2)},
+                                   {"0 21 0", emulation(0x606, 0, 12)}}));
+    ASSERT_NO_FATAL_FAILURE(switchTo("org.example.abcd", 1));
+    ChildProcess monitor({bin("vyr7k-midi"), "monitor", kPublicEntity});
+    ASSERT_TRUE(monitor.waitForPrefix("# monitoring", kPatience));
+    // The surface: -3 and 5 on pot 10, then -1, +1 and +2 on the relative
+    // encoder at 0, then fader 1 at 64.
+    ASSERT_TRUE(simulator->writeInput("BF 60 7D\nBF 60 05\nBF 61 7F\nBF 61 01\nBF 61 02\nBF 20 40\n"));
+    std::vector<std::string> sent;
+    for (int i = 0; i < 5; ++i) {
+        auto line = monitor.waitForLine([](const std::string& l) { return l.starts_with("B") || l.starts_with("E"); },
+                                        kPatience);
+        ASSERT_TRUE(line) << "message " << i;
+        sent.push_back(*line);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string> {"B01243", "B01205", "E20800", "E21800", "E84040"}))
+        << "the step down at 0 sends nothing";
+}
+
+TEST_F(EmulationTest, TheHostMovesAnUntouchedFaderOfTheSelectedLayer)
+{
+    // Fader 3 (group 21, control 2) as fader 2.
+    ASSERT_NO_FATAL_FAILURE(start(1, "org.example.abcd", {{"0 21 2", emulation(0x606, 0, 2)}}));
+    ASSERT_NO_FATAL_FAILURE(switchTo("org.example.abcd", 1));
+    hostSends("E27F3F");
+    EXPECT_EQ(firstOf({" BF 22 40", " E2 7F 3F"}), " BF 22 40") << "the motor goes to 64";
+
+    ASSERT_TRUE(simulator->writeInput("BF 10 02\n"));
+    ASSERT_TRUE(tests::waitUntil([] { return tests::sendToDriver("RqCC", "", 1.0) == "01000000000000001400000002000000"; },
+                                 kPatience))
+        << "the touch has reached the driver";
+    hostSends("E2007F");
+    EXPECT_EQ(firstOf({" BF 22 7F", " E2 00 7F"}), " E2 00 7F") << "a touched fader does not move: the host's bytes pass";
+    ASSERT_TRUE(simulator->writeInput("BF 11 02\n"));
+
+    EXPECT_TRUE(tests::sendToDriver("ChEL", "01000000", 0)) << "layer 2";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        hostSends("E27F3F");
+        return firstOf({" BF 22 40", " E2 7F 3F"}) == " E2 7F 3F";
+    }, kPatience)) << "a hidden layer's fader does not move either";
+}
+
+TEST_F(EmulationTest, TheHostsTextAndDigitsReachTheDisplaysOfTheSelectedLayer)
+{
+    const auto lcd = tests::dictionaryOf({{"QNLActnType", Plist::integer(0x100003)}, {"QNLDisplaySrc", Plist::integer(0)},
+                                          {"QNLControlIndex", Plist::integer(0)}, {"QNLCount", Plist::integer(8)},
+                                          {"Width", Plist::integer(40)}});
+    const auto timecode = tests::dictionaryOf({{"QNLActnType", Plist::integer(0x100203)}});
+    ASSERT_NO_FATAL_FAILURE(start(1, "org.example.abcd", {}, {{"0 0", lcd}, {"1 0", timecode}}));
+    ASSERT_NO_FATAL_FAILURE(switchTo("org.example.abcd", 1));
+
+    const std::string shown = " F0 15 25 43 05 08 41 42 20 43 44 45 46 47 F7";
+    hostSends("F000006614120541424344454647F7");
+    EXPECT_EQ(firstOf({shown, " F0 00 00 66 14 12 05 41 42 43 44 45 46 47 F7"}), shown)
+        << "the host's text, widened, on the first line";
+    hostSends("F000006614120541424344454647F7");
+    hostSends("F000006610120558F7");
+    hostSends("B01005");
+    EXPECT_EQ(firstOf({" F0 15 25 43", " B0 10 05"}), " B0 10 05")
+        << "the same text again, or another device's, shows nothing";
+
+    hostSends("B04135");
+    ASSERT_EQ(firstOf({" BF 67 00", " B0 41 35"}), " BF 67 00") << "digit index 8";
+    EXPECT_TRUE(nextSurfaceMessage().ends_with(" BF 68 4F")) << "shows 5";
+    hostSends("B04871");
+    ASSERT_EQ(firstOf({" BF 67 07", " B0 48 71"}), " BF 67 07") << "digit index 1";
+    EXPECT_TRUE(nextSurfaceMessage().ends_with(" BF 68 28")) << "shows 1 and its point";
+
+    EXPECT_TRUE(tests::sendToDriver("ChEL", "01000000", 0)) << "layer 2";
+    EXPECT_TRUE(tests::sendToDriver("ChEL", "00000000", 0)) << "and back";
+    for (const auto& [select, shows] : {std::pair {" BF 67 07", " BF 68 28"}, std::pair {" BF 67 00", " BF 68 4F"}}) {
+        const char* const digitIndex = select;
+        ASSERT_TRUE(simulator->waitForLine([&](const std::string& l) { return l.ends_with(digitIndex); }, kPatience));
+        EXPECT_TRUE(nextSurfaceMessage().ends_with(shows)) << "the host's digits come back with the layer";
+    }
 }
 
 } // namespace
