@@ -69,11 +69,13 @@ bool RunLoopBridge::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Called inside the loop's own changes, and while a window is being shown
-// or hidden: the look waits until the change is complete.
+// or hidden: the look waits until the change is complete. Also during a
+// pass: a modal run that a callback starts runs Qt's loop inside the pass,
+// and what changes meanwhile must not wait for the pass to end.
 void RunLoopBridge::loopChanged()
 {
-    if (passDepth_ > 0 || syncPending_)
-        return; // the pass looks again when it ends
+    if (syncPending_)
+        return;
     syncPending_ = true;
     QMetaObject::invokeMethod(this, &RunLoopBridge::sync, Qt::QueuedConnection);
 }
@@ -121,10 +123,8 @@ void RunLoopBridge::syncTimer()
 
 void RunLoopBridge::runPass()
 {
-    ++passDepth_;
     ++passes_;
     loop_.runOnce(servedMode(), 0);
-    --passDepth_;
     sync();
 }
 

@@ -76,7 +76,6 @@ private:
     platform::RunLoop& loop_;
     std::map<int, Notifiers> notifiers_;
     QTimer* timer_;
-    int passDepth_ = 0;
     int passes_ = 0;
     bool syncPending_ = false;
 };

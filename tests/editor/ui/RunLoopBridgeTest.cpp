@@ -100,6 +100,30 @@ TEST_F(RunLoopBridgeTest, AWindowModalDialogBlocksNothing)
     EXPECT_EQ(send->waitForExit(kEditorPatience), 0);
 }
 
+TEST_F(RunLoopBridgeTest, AModalRunStartedByAPlatformCallbackServesWhatItSchedules)
+{
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    bool gaveUp = false;
+    QTimer::singleShot(int(kEditorPatience * 1000), &dialog, [&] {
+        gaveUp = true;
+        dialog.reject();
+    });
+    std::unique_ptr<platform::Timer> closer;
+    // Inside the modal run, which runs inside the platform timer's pass, a
+    // Qt event schedules the common timer that ends it.
+    QTimer::singleShot(0, &dialog, [&] {
+        closer = loop.addTimer(platform::absoluteTime() + 0.05, 0, [&] { dialog.accept(); }, RunLoopMode::Common);
+    });
+    bool opened = false;
+    auto opener = loop.addTimer(platform::absoluteTime(), 0, [&] {
+        opened = true;
+        dialog.exec();
+    });
+    ASSERT_TRUE(waitForQt([&] { return opened && !dialog.isVisible(); }));
+    EXPECT_FALSE(gaveUp) << "the timer scheduled during the nested modal run fired";
+}
+
 TEST_F(RunLoopBridgeTest, APlatformTimerFiresThroughTheBridge)
 {
     bool fired = false;
