@@ -78,15 +78,23 @@ TEST_F(DisplayControlTest, LCDButtonTextsAreSplitIntoThreeLinesOfSix)
         {nullptr, {"      ", "      ", "      "}},
     };
     auto& button = displayAt(0, 2, 9); // LCD button 10 of the unit with rows of them
-    for (const Case& c : cases) {
-        button.SetAction(c.text ? make(textAction(0x100401, c.text), button) : nullptr);
+    const auto expectLines = [&](const char* const (&lines)[3], const char* what) {
         (void)surface.take();
         button.Display();
         std::vector<Bytes> expected;
         for (std::uint8_t line = 0; line < 3; ++line)
-            expected.push_back(lcdButtonLine(0x11, line, c.lines[line]));
-        EXPECT_EQ(surface.take(), expected) << (c.text ? c.text : "no action");
+            expected.push_back(lcdButtonLine(0x11, line, lines[line]));
+        EXPECT_EQ(surface.take(), expected) << what;
+    };
+    for (const Case& c : cases) {
+        button.SetAction(c.text ? make(textAction(0x100401, c.text), button) : nullptr);
+        expectLines(c.lines, c.text ? c.text : "no action");
     }
+    // Without an action the default text shows, its first 21 characters.
+    (void)button.SetDefaultTextToDisplay("AB\nCDEFGHIJ\nKLMNOPQRSTUVWXYZ");
+    expectLines({"AB    ", "CDEFGH", "J     "}, "the default text, the character after six dropped");
+    (void)button.SetDefaultTextToDisplay("ABCDEF GHIJKL MNOPQRSTUVWXYZ");
+    expectLines({"ABCDEF", "GHIJKL", "MNOPQR"}, "a default text cut to 21 characters");
 }
 
 TEST_F(DisplayControlTest, AnOverrideStaysUntilOneSecondAfterItWasLastSet)
