@@ -54,16 +54,16 @@ protected:
             ->waitForLine([](const std::string& l) { return isMessage(l) && !l.ends_with(kLinkRequest); }, kPatience)
             .value_or("none");
     }
-    // Which of the endings the simulator's next line with one of them has;
-    // "none" when none comes.
-    std::string firstOf(const std::vector<std::string>& endings)
+    // Which of the byte strings the simulator's next line with one of them
+    // holds; "none" when none comes.
+    std::string firstOf(const std::vector<std::string>& bytes)
     {
         std::string found = "none";
         (void)simulator->waitForLine(
             [&](const std::string& l) {
-                for (const std::string& e : endings)
-                    if (l.ends_with(e))
-                        return found = e, true;
+                for (const std::string& b : bytes)
+                    if (l.find(b) != std::string::npos)
+                        return found = b, true;
                 return false;
             },
             kPatience);
@@ -225,10 +225,6 @@ TEST_F(EmulationTest, AnEmulationButtonSendsItsNoteAndItsLampFollowsTheHost)
     EXPECT_TRUE(nextSurfaceMessage().ends_with(" B0 10 05")) << "W1 has no lamp: its note shows nothing";
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(EmulationTest, EncodersAndFadersSendTheirEmulatedControlsMessages)
 {
     // Right encoders 1 and 2 (group 4) as pot 10 and as the relative
@@ -276,13 +272,23 @@ TEST_F(EmulationTest, TheHostMovesAnUntouchedFaderOfTheSelectedLayer)
     }, kPatience)) << "a hidden layer's fader does not move either";
 }
 
+// Line 1 of the host's LCD on the console's first LCD line (40
+// characters), the host's timecode on the timecode display.
+const std::vector<std::pair<std::string, platform::PlistDictionary>>& emulatedDisplays()
+{
+    static const std::vector<std::pair<std::string, platform::PlistDictionary>> displays = {
+        {"0 0", tests::dictionaryOf({{"QNLActnType", Plist::integer(0x100003)}, {"QNLDisplaySrc", Plist::integer(0)},
+                                     {"QNLControlIndex", Plist::integer(0)}, {"QNLCount", Plist::integer(8)},
+                                     {"Width", Plist::integer(40)}})},
+        {"1 0", tests::dictionaryOf({{"QNLActnType", Plist::integer(0x100203)}})},
+    };
+    return displays;
+}
+
 TEST_F(EmulationTest, TheHostsTextAndDigitsReachTheDisplaysOfTheSelectedLayer)
 {
-    const auto lcd = tests::dictionaryOf({{"QNLActnType", Plist::integer(0x100003)}, {"QNLDisplaySrc", Plist::integer(0)},
-                                          {"QNLControlIndex", Plist::integer(0)}, {"QNLCount", Plist::integer(8)},
-                                          {"Width", Plist::integer(40)}});
-    const auto timecode = tests::dictionaryOf({{"QNLActnType", Plist::integer(0x100203)}});
-    ASSERT_NO_FATAL_FAILURE(start(1, "org.example.abcd", {}, {{"0 0", lcd}, {"1 0", timecode}}));
+    // Right encoder 3 (group 4) scrolls the host's LCD.
+    ASSERT_NO_FATAL_FAILURE(start(1, "org.example.abcd", {{"0 4 2", emulation(0x206, 2, 0)}}, emulatedDisplays()));
     ASSERT_NO_FATAL_FAILURE(switchTo("org.example.abcd", 1));
 
     const std::string shown = " F0 15 25 43 05 08 41 42 20 43 44 45 46 47 F7";
@@ -294,6 +300,9 @@ TEST_F(EmulationTest, TheHostsTextAndDigitsReachTheDisplaysOfTheSelectedLayer)
     hostSends("B01005");
     EXPECT_EQ(firstOf({" F0 15 25 43", " B0 10 05"}), " B0 10 05")
         << "the same text again, or another device's, shows nothing";
+    ASSERT_TRUE(simulator->writeInput("BF 62 0A\n"));
+    EXPECT_EQ(firstOf({" F0 15 25 43 00 28 45 46 47 20 20"}), " F0 15 25 43 00 28 45 46 47 20 20")
+        << "scrolled by 10, the line shows the text from character 10";
 
     hostSends("B04135");
     ASSERT_EQ(firstOf({" BF 67 00", " B0 41 35"}), " BF 67 00") << "digit index 8";
@@ -309,6 +318,30 @@ TEST_F(EmulationTest, TheHostsTextAndDigitsReachTheDisplaysOfTheSelectedLayer)
         ASSERT_TRUE(simulator->waitForLine([&](const std::string& l) { return l.ends_with(digitIndex); }, kPatience));
         EXPECT_TRUE(nextSurfaceMessage().ends_with(shows)) << "the host's digits come back with the layer";
     }
+}
+
+TEST_F(EmulationTest, HostileHostMessagesChangeNothingAndTheDriverGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1, "org.example.abcd", {{"0 0 0", buttonEmulation(0, 0)}}, emulatedDisplays()));
+    ASSERT_NO_FATAL_FAILURE(switchTo("org.example.abcd", 1));
+    const char* const hostile[] = {
+        "F000006614",                   // unterminated
+        "F0000066141205",               // a position and no text
+        "F00000661412054142FF4344F7",   // a high byte inside
+        "F0000066141000",               // unterminated timecode
+        "F7",
+        "B04A01", "B049", "E2", "905B",  // short and foreign channel messages
+    };
+    for (const char* bytes : hostile) {
+        ChildProcess send({bin("vyr7k-midi"), "send", kPublicEntity, bytes});
+        (void)send.waitForExit(kPatience);
+    }
+    hostSends("B01005");
+    EXPECT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" B0 10 05"); }, kPatience))
+        << "the next host message still passes";
+    EXPECT_EQ(tests::sendToDriver("Cnct", "", 1.0), "01000000") << "and the driver still answers";
+    auto host = handshake({"--device", "14", "--timeout", "20"});
+    EXPECT_EQ(host->waitForExit(kPatience + 20), 0) << "the handshake still works";
 }
 
 } // namespace
