@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -252,12 +253,13 @@ void typeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModi
 void sendNativeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers,
                    quint32 xKeycode)
 {
-    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, xKeycode, 0, 0, text);
-    QApplication::sendEvent(widget, &override);
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, xKeycode, 0, 0, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, xKeycode, 0, 0, text);
-    QApplication::sendEvent(widget, &release);
+    // Spontaneous, as from the window system: Qt then sends no shortcut
+    // override of its own (one without the keycode) before the press.
+    for (QEvent::Type type : { QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease }) {
+        QKeyEvent event(type, key, modifiers, xKeycode, 0, 0, text);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(widget, &event);
+    }
 }
 
 bool clickButton(QWidget* window, const QString& title)

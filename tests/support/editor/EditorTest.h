@@ -161,10 +161,12 @@ void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt
              Qt::MouseButton button = Qt::LeftButton);
 // A key press and release with the given text: QTest itself gives no text
 // for F5 and lower-case text for Shift+A, so the test says what it wants.
+// Qt sends the widget a shortcut override first, as for any key a program
+// sends.
 void typeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A key as the xcb platform delivers it: ShortcutOverride, then press and
 // release, each carrying the X keycode as nativeScanCode (for keystroke
-// capture, which reads the keycode).
+// capture, which reads the keycode), delivered as from the window system.
 void sendNativeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers,
                    quint32 xKeycode);
 // Clicks the button titled `title` of an alert or panel (mnemonic
