@@ -1,7 +1,10 @@
 #include "driver/actions/QNL_DriverStandardActions.h"
 
+#include "driver/actions/QNL_Driver4WayBuiltInProceduralAction.h"
 #include "driver/actions/QNL_DriverAction.h"
 #include "driver/actions/QNL_DriverButtonBuiltInProceduralAction.h"
+#include "driver/actions/QNL_DriverEncoderBuiltInProceduralAction.h"
+#include "driver/actions/QNL_DriverShuttleBuiltInProceduralAction.h"
 #include "driver/actions/QNL_DriverEmulationAction.h"
 #include "driver/actions/QNL_DriverEmulationDisplayAction.h"
 #include "driver/actions/QNL_DriverBuiltInDisplayAction.h"
@@ -197,6 +200,14 @@ std::unique_ptr<QNL_DriverAction> QNL_DriverStandardActions::createActionOfClass
         return std::make_unique<QNL_DriverJogSpecialAction>(dictionary, control);
     case C::VYR7kButtonBuiltInProcedural:
         return std::make_unique<VYR7k_DriverButtonBuiltInProceduralAction>(dictionary, control);
+    case C::EncoderBuiltInProcedural:
+        return std::make_unique<QNL_DriverEncoderBuiltInProceduralAction>(dictionary, control);
+    case C::VYR7kEncoderBuiltInProcedural:
+        return std::make_unique<VYR7k_DriverEncoderBuiltInProceduralAction>(dictionary, control);
+    case C::FourWayBuiltInProcedural:
+        return std::make_unique<QNL_Driver4WayBuiltInProceduralAction>(dictionary, control);
+    case C::ShuttleBuiltInProcedural:
+        return std::make_unique<QNL_DriverShuttleBuiltInProceduralAction>(dictionary, control);
     case C::ButtonEmulation:
         return std::make_unique<QNL_DriverButtonEmulationAction>(dictionary, control);
     case C::LCDEmulationDisplay:

@@ -149,7 +149,7 @@ public:
     virtual QNL_RequestResult RequestGlobalMouse(platform::Point& point);
     virtual QNL_RequestResult RequestPositionAndSizeForWindowName(const std::string& name, bool partial,
                                                                   platform::Point& point, platform::Size& size);
-    QNL_RequestResult RequestPositionAndSizeForTargetWindow(std::span<const QNL_Driver_TargetWindowInfo> windows,
+    virtual QNL_RequestResult RequestPositionAndSizeForTargetWindow(std::span<const QNL_Driver_TargetWindowInfo> windows,
                                                             std::uint32_t& index, platform::Point& point,
                                                             platform::Size& size);
     virtual QNL_RequestResult RequestValueOfElementWithID(std::uint32_t element, std::uint32_t& value);

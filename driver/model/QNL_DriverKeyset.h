@@ -61,6 +61,8 @@ public:
     std::uint32_t Signature() const { return signature_; }
     // The bundle identifier of the keyset's application; may be empty.
     const std::string& BundleID() const { return bundleID_; }
+    // Its bundle id is the newer video editor's.
+    bool IsNewEditorKeyset() const;
     std::uint32_t TargetID() const { return targetID_; }
     // 0 none, 1 mode A, 2 mode B. A keyset of mode A or B built from the
     // archive owns the handshake responder of its mode, which introduces
@@ -149,8 +151,6 @@ public:
 protected:
     // Ends the temporary text without drawing.
     void CancelOverride();
-    // Its bundle id is the newer video editor's.
-    bool IsNewEditorKeyset() const;
 
     // The default keyset: name "Default", signature '----', no bundle id.
     explicit QNL_DriverKeyset(QNL_DriverModelData* model);

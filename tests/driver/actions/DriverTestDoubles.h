@@ -11,6 +11,7 @@
 #include "driver/model/QNL_DriverControl.h"
 #include "driver/model/QNL_DriverKeyset.h"
 #include "driver/model/QNL_DriverLayer.h"
+#include "ipc/QNL_Driver_TargetWindowInfo.h"
 
 #include <deque>
 #include <map>
@@ -96,9 +97,11 @@ public:
         QNL_RequestResult result = QNL_RequestResult::Answered;
         platform::Point point;
         platform::Size size;
+        std::uint32_t index = 0; // of the target window found ('QTWP')
     };
     std::deque<AssistantAnswer> assistantScript;
-    // The requests asked: "QGMs" (pointer) or "QWiP <name> <partial>".
+    // The requests asked: "QGMs" (pointer), "QWiP <name> <partial>" or
+    // "QTWP <first target's name> <count>".
     std::vector<std::string> assistantRequests;
 
     QNL_RequestResult RequestGlobalMouse(platform::Point& point) override
@@ -111,6 +114,16 @@ public:
                                                           platform::Point& point, platform::Size& size) override
     {
         assistantRequests.push_back("QWiP " + name + " " + (partial ? "1" : "0"));
+        return answer(point, size);
+    }
+    QNL_RequestResult RequestPositionAndSizeForTargetWindow(std::span<const QNL_Driver_TargetWindowInfo> windows,
+                                                            std::uint32_t& index, platform::Point& point,
+                                                            platform::Size& size) override
+    {
+        assistantRequests.push_back(std::string("QTWP ") + (windows.empty() ? "" : windows[0].name) + " "
+                                    + std::to_string(windows.size()));
+        if (!assistantScript.empty() && assistantScript.front().result == QNL_RequestResult::Answered)
+            index = assistantScript.front().index;
         return answer(point, size);
     }
     // The assistant's answers about accessibility elements, by element
