@@ -11,13 +11,18 @@
 #include "editor/app/QNLInstaller.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/VYR7100Controller.h"
+#include "editor/ui/ClipboardPasteboard.h"
 #include "editor/ui/EditorFonts.h"
 #include "editor/ui/EditorWindows.h"
+#include "editor/ui/ImageStore.h"
+#include "editor/ui/QtDialogs.h"
 #include "editor/ui/QuitOnSignals.h"
 #include "editor/ui/RunLoopBridge.h"
 #include "editor/ui/WindowPictures.h"
 #include "ipc/EditorPreferences.h"
+#include "platform/app/Dialogs.h"
 #include "platform/app/NotificationCenter.h"
+#include "platform/app/Pasteboard.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/signal/SignalWatch.h"
@@ -39,6 +44,8 @@ int main(int argc, char** argv)
     editor::ui::loadEditorFonts();
     editor::ui::WindowPictures::fromEnvironment(&application);
     editor::ui::RunLoopBridge bridge(loop);
+    platform::app::Dialogs::setCurrent(std::make_unique<editor::ui::QtDialogs>());
+    platform::app::Pasteboard::setGeneral(std::make_unique<editor::ui::ClipboardPasteboard>());
 
     editor::QNLControllerServices services;
     services.windowFactory = editor::ui::makeEditorWindow;
@@ -50,6 +57,7 @@ int main(int argc, char** argv)
         installer.mainBundle = bundle;
         return std::make_unique<editor::QNLInstaller>(parent, std::move(installer));
     };
+    editor::ui::ImageStore::setBundle(services.mainBundle);
     editor::VYR7100Controller controller(std::move(services));
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
         platform::app::NotificationCenter::defaultCenter().post(editor::notification::kApplicationWillTerminate);

@@ -1,0 +1,46 @@
+#include "editor/ui/TaggedControls.h"
+
+#include <QMenu>
+#include <QWidgetAction>
+
+namespace editor::ui {
+
+PopUpButton::PopUpButton(QWidget* parent) : Tagged<QComboBox>(parent)
+{
+    connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT tagActivated(itemData(index).toInt()); });
+}
+
+void PopUpButton::addItemWithTag(const QString& title, int itemTag) { addItem(title, itemTag); }
+
+bool PopUpButton::selectItemWithTag(int itemTag)
+{
+    const int index = findData(itemTag);
+    if (index < 0)
+        return false;
+    setCurrentIndex(index);
+    return true;
+}
+
+std::optional<int> PopUpButton::selectedItemTag() const
+{
+    if (currentIndex() < 0)
+        return std::nullopt;
+    return currentData().toInt();
+}
+
+MenuViewButton::MenuViewButton(QWidget* parent) : Tagged<QToolButton>(parent)
+{
+    auto* menu = new QMenu(this);
+    viewAction_ = new QWidgetAction(menu);
+    menu->addAction(viewAction_);
+    setMenu(menu);
+    setPopupMode(QToolButton::InstantPopup);
+}
+
+void MenuViewButton::setMenuView(QWidget* view) { viewAction_->setDefaultWidget(view); }
+
+QWidget* MenuViewButton::menuView() const { return viewAction_->defaultWidget(); }
+
+void MenuViewButton::closeMenu() { menu()->hide(); }
+
+} // namespace editor::ui
