@@ -108,8 +108,9 @@ const std::array<std::uint8_t, 19> QNL_Driver_EmulationModeBResponder::kModeBHos
 const std::array<std::uint8_t, 16> QNL_Driver_EmulationModeBResponder::kModeBVersionReply =
     versionReply(Constants::kModeBDeviceByte);
 
-QNL_Driver_EmulationResponder::QNL_Driver_EmulationResponder(QNL_DriverKeyset* keyset, std::uint8_t deviceByte)
-    : QNL_Driver_MIDIResponder(keyset), deviceByte_(deviceByte)
+QNL_Driver_EmulationResponder::QNL_Driver_EmulationResponder(QNL_DriverKeyset* keyset, std::uint8_t deviceByte,
+                                                             const Replies& replies)
+    : QNL_Driver_MIDIResponder(keyset), deviceByte_(deviceByte), replies_(replies)
 {
     SetRespondsToMIDI(true);
 }
@@ -190,25 +191,15 @@ void QNL_Driver_EmulationResponder::RespondToVersionRequest(std::span<const std:
 }
 
 QNL_Driver_EmulationModeAResponder::QNL_Driver_EmulationModeAResponder(QNL_DriverKeyset* keyset)
-    : QNL_Driver_EmulationResponder(keyset, QNL_DriverEmulationConstants::kModeADeviceByte)
+    : QNL_Driver_EmulationResponder(keyset, Constants::kModeADeviceByte,
+                                    {kModeADeviceQuery, kModeAHostConnectionQuery, kModeAHostConnectionConfirmation,
+                                     kModeAVersionReply})
 {
-}
-
-const QNL_Driver_EmulationResponder::Replies& QNL_Driver_EmulationModeAResponder::StoredReplies() const
-{
-    static const Replies replies {kModeADeviceQuery, kModeAHostConnectionQuery, kModeAHostConnectionConfirmation,
-                                  kModeAVersionReply};
-    return replies;
 }
 
 QNL_Driver_EmulationModeBResponder::QNL_Driver_EmulationModeBResponder(QNL_DriverKeyset* keyset)
-    : QNL_Driver_EmulationResponder(keyset, QNL_DriverEmulationConstants::kModeBDeviceByte)
+    : QNL_Driver_EmulationResponder(keyset, Constants::kModeBDeviceByte,
+                                    {kModeBDeviceQuery, kModeBHostConnectionQuery, kModeBHostConnectionConfirmation,
+                                     kModeBVersionReply})
 {
-}
-
-const QNL_Driver_EmulationResponder::Replies& QNL_Driver_EmulationModeBResponder::StoredReplies() const
-{
-    static const Replies replies {kModeBDeviceQuery, kModeBHostConnectionQuery, kModeBHostConnectionConfirmation,
-                                  kModeBVersionReply};
-    return replies;
 }

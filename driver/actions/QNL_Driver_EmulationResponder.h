@@ -37,9 +37,6 @@
 
 class QNL_Driver_EmulationResponder : public QNL_Driver_MIDIResponder {
 public:
-    // Registers with the keyset's unmapper.
-    QNL_Driver_EmulationResponder(QNL_DriverKeyset* keyset, std::uint8_t deviceByte);
-
     // The stored replies of one mode, as host records.
     struct Replies {
         std::span<const std::uint8_t> deviceQuery;
@@ -47,6 +44,10 @@ public:
         std::span<const std::uint8_t> hostConnectionConfirmation;
         std::span<const std::uint8_t> versionReply;
     };
+
+    // Registers with the keyset's unmapper. The replies' bytes must
+    // outlive it.
+    QNL_Driver_EmulationResponder(QNL_DriverKeyset* keyset, std::uint8_t deviceByte, const Replies& replies);
 
     // The responder of the keyset's emulation mode, or null for mode 0 and
     // unknown modes.
@@ -63,7 +64,7 @@ public:
     std::uint32_t UnmapMessage(std::span<const std::uint8_t> message, std::span<std::uint8_t> out) override;
 
     std::uint8_t DeviceByte() const { return deviceByte_; }
-    virtual const Replies& StoredReplies() const = 0;
+    const Replies& StoredReplies() const { return replies_; }
 
     // The host's commands (byte 5).
     static constexpr std::uint8_t kDeviceQuery = 0x00, kHostConnectionReply = 0x02, kGoOffline = 0x0F,
@@ -80,6 +81,7 @@ protected:
 
 private:
     std::uint8_t deviceByte_;
+    Replies replies_;
 };
 
 // The stored replies of each mode as records; the MIDI bytes (lengths 8,
@@ -91,7 +93,6 @@ private:
 class QNL_Driver_EmulationModeAResponder : public QNL_Driver_EmulationResponder {
 public:
     explicit QNL_Driver_EmulationModeAResponder(QNL_DriverKeyset* keyset);
-    const Replies& StoredReplies() const override;
 
     static const std::array<std::uint8_t, 11> kModeADeviceQuery;
     static const std::array<std::uint8_t, 24> kModeAHostConnectionQuery;
@@ -102,7 +103,6 @@ public:
 class QNL_Driver_EmulationModeBResponder : public QNL_Driver_EmulationResponder {
 public:
     explicit QNL_Driver_EmulationModeBResponder(QNL_DriverKeyset* keyset);
-    const Replies& StoredReplies() const override;
 
     static const std::array<std::uint8_t, 11> kModeBDeviceQuery;
     static const std::array<std::uint8_t, 24> kModeBHostConnectionQuery;
