@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QTimer>
 
 #include <csignal>
 
@@ -22,16 +21,8 @@ TEST_F(QuitOnSignalsTest, SigtermEndsAnApplicationModalRun)
     auto watch = editor::ui::quitOnSignals(loop);
     ASSERT_TRUE(watch) << watch.error();
     QDialog dialog;
-    dialog.setWindowModality(Qt::ApplicationModal);
-    bool gaveUp = false;
-    // Only a broken build waits for this one.
-    QTimer::singleShot(int(kEditorPatience * 1000), &dialog, [&] {
-        gaveUp = true;
-        dialog.reject();
-    });
     auto raiser = loop.addTimer(platform::absoluteTime() + 0.05, 0, [] { raise(SIGTERM); }, platform::RunLoopMode::Common);
-    dialog.exec();
-    EXPECT_FALSE(gaveUp) << "the signal ended the modal run";
+    EXPECT_TRUE(tests::execEndsWithin(dialog, kEditorPatience)) << "the signal ended the modal run";
 }
 
 } // namespace

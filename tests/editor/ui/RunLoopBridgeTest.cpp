@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -60,7 +61,6 @@ TEST_F(RunLoopBridgeTest, AnApplicationModalRunHoldsTheDriversMessagesAndServesC
 {
     startEditor();
     QDialog dialog;
-    dialog.setWindowModality(Qt::ApplicationModal);
     std::unique_ptr<tests::ChildProcess> send;
     bool commonTimerRanModal = false;
     int selectionsDuringTheRun = -1;
@@ -75,7 +75,7 @@ TEST_F(RunLoopBridgeTest, AnApplicationModalRunHoldsTheDriversMessagesAndServesC
         selectionsDuringTheRun = remoteSelections();
         dialog.accept();
     }, RunLoopMode::Common);
-    dialog.exec();
+    ASSERT_TRUE(tests::execEndsWithin(dialog, kEditorPatience));
 
     EXPECT_TRUE(commonTimerRanModal) << "a common timer fires during the modal run";
     EXPECT_EQ(selectionsDuringTheRun, 0) << "the driver's message waits while the modal window runs";
@@ -103,25 +103,17 @@ TEST_F(RunLoopBridgeTest, AWindowModalDialogBlocksNothing)
 TEST_F(RunLoopBridgeTest, AModalRunStartedByAPlatformCallbackServesWhatItSchedules)
 {
     QDialog dialog;
-    dialog.setWindowModality(Qt::ApplicationModal);
-    bool gaveUp = false;
-    QTimer::singleShot(int(kEditorPatience * 1000), &dialog, [&] {
-        gaveUp = true;
-        dialog.reject();
-    });
     std::unique_ptr<platform::Timer> closer;
     // Inside the modal run, which runs inside the platform timer's pass, a
     // Qt event schedules the common timer that ends it.
     QTimer::singleShot(0, &dialog, [&] {
         closer = loop.addTimer(platform::absoluteTime() + 0.05, 0, [&] { dialog.accept(); }, RunLoopMode::Common);
     });
-    bool opened = false;
-    auto opener = loop.addTimer(platform::absoluteTime(), 0, [&] {
-        opened = true;
-        dialog.exec();
-    });
-    ASSERT_TRUE(waitForQt([&] { return opened && !dialog.isVisible(); }));
-    EXPECT_FALSE(gaveUp) << "the timer scheduled during the nested modal run fired";
+    std::optional<bool> ended;
+    auto opener = loop.addTimer(platform::absoluteTime(), 0,
+                                [&] { ended = tests::execEndsWithin(dialog, kEditorPatience); });
+    ASSERT_TRUE(waitForQt([&] { return ended.has_value(); }));
+    EXPECT_TRUE(*ended) << "the timer scheduled during the nested modal run fired";
 }
 
 TEST_F(RunLoopBridgeTest, APlatformTimerFiresThroughTheBridge)

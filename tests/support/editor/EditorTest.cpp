@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -124,6 +125,18 @@ bool waitForQt(const std::function<bool()>& done, double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+bool execEndsWithin(QDialog& dialog, double seconds)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    bool gaveUp = false;
+    QTimer::singleShot(int(seconds * 1000), &dialog, [&] {
+        gaveUp = true;
+        dialog.reject();
+    });
+    dialog.exec();
+    return !gaveUp;
 }
 
 NotificationRecorder::NotificationRecorder()

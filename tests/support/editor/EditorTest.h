@@ -55,6 +55,7 @@
 #include <vector>
 
 class QApplication;
+class QDialog;
 class QImage;
 class QWidget;
 
@@ -85,6 +86,11 @@ QImage rootWindowPicture(const std::string& xDisplay);
 
 // Runs Qt's event loop until `done` holds or `seconds` of real time pass.
 bool waitForQt(const std::function<bool()>& done, double seconds);
+
+// Runs `dialog` application-modally (QDialog::exec). True when the test's
+// own doing ended the run; false when it still ran after `seconds` and was
+// rejected then, so that a broken build fails instead of hanging.
+bool execEndsWithin(QDialog& dialog, double seconds);
 
 // Every notification posted on the default centre, in order.
 class NotificationRecorder {
