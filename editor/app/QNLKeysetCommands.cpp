@@ -1,6 +1,7 @@
 #include "editor/app/QNLKeysetCommands.h"
 
 #include "editor/app/QNLController.h"
+#include "editor/app/QNLIconUtils.h"
 #include "editor/app/QNLControllerMenus.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/QNL_PrivateMessenger.h"
@@ -128,11 +129,12 @@ void QNLKeysetCommands::handleNewKeyset()
         alertAlreadyExists(identity->name);
         return;
     }
-    // The application icon comes with the icon loader; until then none.
     auto keyset = model->createKeysetWithNameSignatureAndBundleID(identity->name, identity->signature,
                                                                   identity->bundleID);
-    if (keyset)
-        appendKeyset(std::move(keyset));
+    if (!keyset)
+        return;
+    keyset->setIcon(QNLIconUtils::defaultIconUtils().iconForBundle(*path));
+    appendKeyset(std::move(keyset));
 }
 
 void QNLKeysetCommands::handleExportKeyset()

@@ -316,7 +316,10 @@ TEST_F(ControllerKeysetsTest, NewKeysetFromAnApplicationBundleOrADesktopFile)
     info.set("CFBundleIdentifier", platform::Plist::string("org.example.cutter"));
     info.set("CFBundleSignature", platform::Plist::string("CUTR"));
     info.set("CFBundleExecutable", platform::Plist::string("cutter"));
+    info.set("CFBundleIconFile", platform::Plist::string("cutter.png"));
     ASSERT_TRUE(platform::plist::writeFileAtomic(app + "/Contents/Info.plist", platform::Plist(info)));
+    std::filesystem::create_directories(app + "/Contents/Resources");
+    std::ofstream(app + "/Contents/Resources/cutter.png") << "picture";
     const std::string desktop = folder + "/org.example.grader.desktop";
     std::ofstream(desktop) << "[Desktop Entry]\nType=Application\nName=Grader\nExec=\"/opt/grader\" %F\n";
 
@@ -331,6 +334,9 @@ TEST_F(ControllerKeysetsTest, NewKeysetFromAnApplicationBundleOrADesktopFile)
     EXPECT_EQ(model().keysetAtIndex(1)->signature(), platform::fourCC("CUTR"));
     EXPECT_EQ(model().keysetAtIndex(2)->signature(), platform::kUnknownSignature);
     EXPECT_EQ(model().keysetAtIndex(2)->bundleID(), "org.example.grader");
+    ASSERT_TRUE(model().keysetAtIndex(1)->icon());
+    EXPECT_EQ(model().keysetAtIndex(1)->icon()->bytes, (std::vector<std::uint8_t> { 'p', 'i', 'c', 't', 'u', 'r', 'e' }));
+    EXPECT_FALSE(model().keysetAtIndex(2)->icon()) << "the desktop file names no icon";
     EXPECT_EQ(controller->selectedKeyset(), 2);
     EXPECT_EQ(menus().keysetsMenu().numberOfItems(), 4);
 
