@@ -504,6 +504,21 @@ def bundle_version_seeds():
     write("bundle-version", "dots-only", "..\n.")
 
 
+# Widget dictionaries of the multi-state controls -------------------------------
+def multi_state_widget_seeds():
+    def op(name, **operands):
+        return dict(Operation=name, **operands)
+    ovals = [[], [op("Oval", Left=0, Top=0, Width=20, Height=20)], [op("Oval", Left=30.7, Top=-0.5, Width=20, Height=20)]]
+    wedges = [[], [op("MoveTo", X=50, Y=50), op("LineTo", X=80, Y=50),
+                   op("Arc", CenterX=50, CenterY=50, Radius=30.0, StartAngle=0.0, EndAngle=90.0)],
+              [], [op("ClockwiseArc", CenterX=50, CenterY=50, Radius=1e30, StartAngle=-720.5, EndAngle=1e9), op("Spiral")]]
+    write("multi-state-widget-info", "jog", plistlib.dumps(dict(ImageList=["j0", "j1", "j2"], PathList=ovals, ControlTag=16)))
+    write("multi-state-widget-info", "ring-binary", plistlib.dumps(
+        dict(ImageList=[["r0", "r1"], ["g0", "g1"], ["b0", "b1"], ["x0", "x1"]], PathList=wedges), fmt=plistlib.FMT_BINARY))
+    write("multi-state-widget-info", "wrong-kinds", plistlib.dumps(
+        dict(ImageList="j0", PathList=[1, "two", [3, {"Operation": 4}], {"Operation": "Oval"}], ControlTag="x")))
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -524,6 +539,7 @@ def main():
     tcp_socket_table_seeds()
     emulation_seeds()
     bundle_version_seeds()
+    multi_state_widget_seeds()
 
 
 if __name__ == "__main__":
