@@ -61,20 +61,8 @@ protected:
         VYR7k_DriverStandardActions factory;
         return factory.CreateActionFromArchive(builtIn(procedure), &button);
     }
-    Lines events()
-    {
-        Lines out;
-        for (const auto& e : io.posted())
-            out.push_back(e.describe());
-        io.clearPosted();
-        return out;
-    }
-    Lines requests()
-    {
-        Lines out;
-        out.swap(io.assistantRequests);
-        return out;
-    }
+    Lines events() { return io.takePosted(); }
+    Lines requests() { return io.takeRequests(); }
     // Presses and releases; the point clicked, none when nothing was
     // posted. A click is a move there, the button down and then up there.
     std::optional<Point> click(QNL_DriverAction& action)

@@ -82,20 +82,8 @@ protected:
     {
         return make(type, number, &encoder);
     }
-    Lines events()
-    {
-        Lines out;
-        for (const auto& e : io.posted())
-            out.push_back(e.describe());
-        io.clearPosted();
-        return out;
-    }
-    Lines requests()
-    {
-        Lines out;
-        out.swap(io.assistantRequests);
-        return out;
-    }
+    Lines events() { return io.takePosted(); }
+    Lines requests() { return io.takeRequests(); }
     void answer(std::initializer_list<Answer> answers) { io.assistantScript.assign(answers); }
     void later(double seconds) { clock->advance(seconds); }
     void runFor(double seconds) { platform::RunLoop::current().runUntil(platform::absoluteTime() + seconds); }

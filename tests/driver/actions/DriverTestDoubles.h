@@ -73,6 +73,16 @@ public:
     // The events posted so far, in order, and forgetting them.
     const std::vector<platform::events::PostedEvent>& posted() const { return recorder_->events(); }
     void clearPosted() { recorder_->clear(); }
+    // What the events posted meanwhile say, one line each, and forgetting
+    // them.
+    std::vector<std::string> takePosted()
+    {
+        std::vector<std::string> out;
+        for (const auto& e : posted())
+            out.push_back(e.describe());
+        clearPosted();
+        return out;
+    }
     // The host MIDI records sent so far, one entry per send.
     std::vector<std::vector<std::uint8_t>> hostRecords;
 
@@ -103,6 +113,13 @@ public:
     // The requests asked: "QGMs" (pointer), "QWiP <name> <partial>" or
     // "QTWP <first target's name> <count>".
     std::vector<std::string> assistantRequests;
+    // The requests asked meanwhile, forgetting them.
+    std::vector<std::string> takeRequests()
+    {
+        std::vector<std::string> out;
+        out.swap(assistantRequests);
+        return out;
+    }
 
     QNL_RequestResult RequestGlobalMouse(platform::Point& point) override
     {

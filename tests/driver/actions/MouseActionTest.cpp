@@ -48,14 +48,7 @@ protected:
         return factory.CreateActionFromArchive(archive, &control);
     }
     // What the events posted meanwhile say, one line each, and forgets them.
-    Lines events()
-    {
-        Lines out;
-        for (const auto& e : io.posted())
-            out.push_back(e.describe());
-        io.clearPosted();
-        return out;
-    }
+    Lines events() { return io.takePosted(); }
     Lines run(QNL_DriverAction& action, std::initializer_list<int> values, unsigned axis = 0)
     {
         for (int v : values)

@@ -161,12 +161,7 @@ protected:
         io.parentPositions = { { 77, { 1000, 500 } } };
         io.elementPositions = { { 627, { 1100, 650 } }, { 77, { 1200, 400 } } };
     }
-    Lines requests()
-    {
-        Lines out;
-        out.swap(io.assistantRequests);
-        return out;
-    }
+    Lines requests() { return io.takeRequests(); }
 };
 
 TEST_F(ColorBoardTest, FindsTheTabShownAndThePucksOfThatTabOnly)
