@@ -46,24 +46,7 @@ constexpr const char* kAssistantID = "com.quarnell.VYR7kBackground";
 constexpr const char* kServerID = "com.quarnell.vyr7k-midiserver";
 constexpr const char* kIdentityRequest = " F0 15 25 03 F7";
 
-// The processes of this test's session (its own runtime folder), so that
-// the installer never quits another test's assistant.
-std::vector<platform::process::ProcessInfo> sessionProcesses()
-{
-    const std::string mine = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
-    auto processes = platform::process::ownProcesses();
-    std::erase_if(processes, [&](const auto& p) {
-        const std::string environment = tests::readTextFile("/proc/" + std::to_string(p.pid) + "/environ");
-        for (std::size_t start = 0; start < environment.size();) {
-            const std::size_t end = std::min(environment.find('\0', start), environment.size());
-            if (environment.compare(start, end - start, mine) == 0)
-                return false;
-            start = end + 1;
-        }
-        return true;
-    });
-    return processes;
-}
+using tests::sessionProcesses;
 
 bool assistantPortIsLive() { return platform::RemoteMessagePort::open(QNL_VYR7kServerCFMessagePortName).ok(); }
 

@@ -1,7 +1,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -67,6 +69,21 @@ TestEnvironment::~TestEnvironment()
 }
 
 const std::string& TestEnvironment::root() { return gRoot; }
+
+std::vector<platform::process::ProcessInfo> sessionProcesses()
+{
+    const std::string mine = std::string("XDG_RUNTIME_DIR=") + envOr("XDG_RUNTIME_DIR", "");
+    auto processes = platform::process::ownProcesses();
+    std::erase_if(processes, [&](const auto& p) {
+        std::ifstream in("/proc/" + std::to_string(p.pid) + "/environ");
+        for (std::string entry; std::getline(in, entry, '\0');) {
+            if (entry == mine)
+                return false;
+        }
+        return true;
+    });
+    return processes;
+}
 
 std::string buildDir() { return envOr("VYR7K_BUILD_DIR", "."); }
 std::string binDir() { return buildDir() + "/bin"; }

@@ -2,7 +2,10 @@
 // server name that no server has.
 #pragma once
 
+#include "platform/process/ProcessList.h"
+
 #include <string>
+#include <vector>
 
 namespace tests {
 
@@ -34,6 +37,10 @@ private:
     std::string old_;
     bool wasSet_ = false;
 };
+
+// The user's processes that run in this test process's session (its own
+// runtime folder), so that a test never stops another test's programs.
+std::vector<platform::process::ProcessInfo> sessionProcesses();
 
 // Folder of the built programs (bin/) and of the source tree.
 std::string buildDir();
