@@ -19,6 +19,7 @@
 #include "editor/ui/QuitOnSignals.h"
 #include "editor/ui/RunLoopBridge.h"
 #include "editor/ui/WindowPictures.h"
+#include "editor/views/UndoGroupingFilter.h"
 #include "ipc/EditorPreferences.h"
 #include "platform/app/Dialogs.h"
 #include "platform/app/NotificationCenter.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     };
     editor::ui::ImageStore::setBundle(services.mainBundle);
     editor::VYR7100Controller controller(std::move(services));
+    editor::views::UndoGroupingFilter undoGroups;
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
         platform::app::NotificationCenter::defaultCenter().post(editor::notification::kApplicationWillTerminate);
     });

@@ -1,11 +1,41 @@
 #include "editor/ui/EditorWindows.h"
 
+#include "editor/app/QNLController.h"
 #include "editor/app/QNLViewModels.h"
+#include "editor/ui/WindowLayout.h"
+#include "editor/views/MainWindow.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/log/Log.h"
 
 namespace editor::ui {
 
+namespace {
+
+// The layout of `nibName` from the editor's bundle, if it has one.
+std::optional<WindowLayout> layoutForNib(const std::string& nibName)
+{
+    const QNLController* controller = QNLController::controller();
+    const platform::Bundle* bundle = controller ? controller->mainBundle() : nullptr;
+    const auto path = bundle ? bundle->resourcePath(nibName, "plist") : std::nullopt;
+    if (!path) {
+        platform::log::error("editor: no layout for %s", nibName.c_str());
+        return std::nullopt;
+    }
+    auto layout = WindowLayout::fromFile(*path);
+    if (!layout) {
+        platform::log::error("editor: layout %s: %s", nibName.c_str(), layout.error().c_str());
+        return std::nullopt;
+    }
+    return std::move(*layout);
+}
+
+} // namespace
+
 std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
 {
+    if (nibName == views::MainWindow::kNibName)
+        if (auto layout = layoutForNib(nibName))
+            return std::make_unique<views::MainWindow>(*layout);
     return std::make_unique<QNLWindow>(nibName);
 }
 

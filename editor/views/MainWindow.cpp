@@ -1,0 +1,251 @@
+#include "editor/views/MainWindow.h"
+
+#include "editor/app/QNLController.h"
+#include "editor/app/QNLControllerMenus.h"
+#include "editor/app/QNLKeysetCommands.h"
+#include "editor/app/QNLNotificationNames.h"
+#include "editor/ui/FrameAutosave.h"
+#include "editor/ui/ImageStore.h"
+#include "editor/ui/QtDialogs.h"
+#include "editor/ui/WindowPictures.h"
+#include "editor/views/QNLLayerSelectMatrix.h"
+#include "editor/views/MenuView.h"
+#include "editor/views/QNLMatrix.h"
+#include "editor/views/QNLWindow.h"
+#include "platform/app/NotificationCenter.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace editor::views {
+
+namespace {
+
+constexpr int kShadow = 8;
+constexpr const char* kGenericIcon = "GenericApplicationIcon";
+
+std::unique_ptr<QNLMatrix> makeMatrix(const QString& className, QWidget* parent)
+{
+    if (className == "QNLFramoraLCDButtonMatrix")
+        return std::make_unique<QNLFramoraLCDButtonMatrix>(parent);
+    if (className == "QNLFramoraParamButtonMatrix")
+        return std::make_unique<QNLFramoraParamButtonMatrix>(parent);
+    if (className == "QNLFramoraActionButtonMatrix")
+        return std::make_unique<QNLFramoraActionButtonMatrix>(parent);
+    if (className == "QNLFramoraFButtonMatrix")
+        return std::make_unique<QNLFramoraFButtonMatrix>(parent);
+    if (className == "QNLMatrix")
+        return std::make_unique<QNLMatrix>(parent);
+    return nullptr;
+}
+
+void placeMatrix(ui::Matrix& matrix, const ui::ViewLayout& view, int windowHeight)
+{
+    matrix.setTag(view.tag);
+    matrix.setGrid(view.rows, view.columns, view.cellSize, view.spacing);
+    matrix.setCells(view.cells);
+    matrix.move(view.frame(windowHeight).topLeft());
+}
+
+QPixmap genericIcon(QSize size)
+{
+    QPixmap stored = ui::ImageStore::image(kGenericIcon);
+    if (!stored.isNull())
+        return stored.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap icon(size);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(120, 130, 150));
+    painter.setPen(QPen(QColor(230, 230, 235), 2));
+    painter.drawRoundedRect(QRectF(icon.rect()).adjusted(3, 3, -3, -3), 8, 8);
+    return icon;
+}
+
+} // namespace
+
+QPixmap consolePicture(QSize size)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(picture.rect()).adjusted(kShadow, kShadow / 2.0, -kShadow, -kShadow * 1.5);
+    for (int i = kShadow; i > 0; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(body.translated(0, kShadow / 2.0).adjusted(-i, -i, i, i), 18 + i, 18 + i);
+        painter.fillPath(shadow, QColor(0, 0, 0, 10));
+    }
+    QPainterPath path;
+    path.addRoundedRect(body, 18, 18);
+    QLinearGradient fill(body.topLeft(), body.bottomLeft());
+    fill.setColorAt(0, QColor(58, 60, 66));
+    fill.setColorAt(1, QColor(34, 35, 39));
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(QColor(90, 92, 100), 1.5));
+    painter.drawPath(path);
+    return picture;
+}
+
+MainWindow::MainWindow(const ui::WindowLayout& layout)
+    : editor::QNLWindow(kNibName), window_(std::make_unique<views::QNLWindow>(Qt::Window))
+{
+    ui::setWindowNames(*window_, kNibName, QString());
+    build(layout);
+    window_->installEventFilter(this);
+    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), window_.get());
+}
+
+MainWindow::~MainWindow()
+{
+    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), nullptr);
+    window_->removeEventFilter(this);
+}
+
+void MainWindow::build(const ui::WindowLayout& layout)
+{
+    const QSize size = layout.size.isEmpty() ? QSize(1000, 460) : layout.size;
+    const int height = size.height();
+    background_ = new QNLBGView(window_.get());
+    QPixmap picture = ui::ImageStore::image("VYR7kMainWindow");
+    background_->setPicture(picture.isNull() ? consolePicture(size) : picture);
+    for (const ui::ViewLayout& view : layout.views) {
+        const QRect frame = view.frame(height);
+        if (auto matrix = makeMatrix(view.className, window_.get())) {
+            placeMatrix(*matrix, view, height);
+            matrices_.push_back(matrix.release());
+        } else if (view.className == "QNLLayerSelectMatrix") {
+            layerSelector_ = new QNLLayerSelectMatrix(window_.get());
+            placeMatrix(*layerSelector_, view, height);
+        } else if (view.className == "QNLKeysetNameField") {
+            nameField_ = new QLineEdit(window_.get());
+            nameField_->setReadOnly(true);
+            nameField_->setGeometry(frame);
+        } else if (view.className == "QNLKeysetIconView") {
+            iconView_ = new QLabel(window_.get());
+            iconView_->setGeometry(frame);
+            iconView_->setAlignment(Qt::AlignCenter);
+        } else if (view.className == "QNLLockButton") {
+            lockButton_ = new QPushButton(view.title, window_.get());
+            lockButton_->setCheckable(true);
+            lockButton_->setGeometry(frame);
+        } else {
+            auto* place = new QWidget(window_.get());
+            place->setGeometry(frame);
+            places_.push_back({{view.className, view.tag}, place});
+        }
+    }
+}
+
+QNLMatrix* MainWindow::matrixWithTag(int tag) const
+{
+    for (QNLMatrix* matrix : matrices_)
+        if (matrix->tag() == tag)
+            return matrix;
+    return nullptr;
+}
+
+QWidget* MainWindow::place(const QString& className, int tag) const
+{
+    for (const auto& [key, widget] : places_)
+        if (key.first == className && key.second == tag)
+            return widget;
+    return nullptr;
+}
+
+void MainWindow::connectToController()
+{
+    QNLController* controller = QNLController::controller();
+    if (!controller || awake_)
+        return;
+    awake_ = true;
+    menu_ = new MenuView(*window_, controller->menus().mainMenu());
+    QNLTextField& name = controller->keysetNameField();
+    name.changed = [this, &name] {
+        if (nameField_)
+            nameField_->setText(QString::fromStdString(name.text()));
+    };
+    controller->keysetIcon().changed = [this] { showIcon(); };
+    QNLButton& lock = controller->lockButton();
+    lock.changed = [this, &lock] {
+        if (lockButton_)
+            lockButton_->setChecked(lock.state());
+    };
+    name.changed();
+    showIcon();
+    lock.changed();
+    if (lockButton_) {
+        connect(lockButton_, &QPushButton::clicked, this, [controller](bool on) {
+            controller->userEvent([&] {
+                controller->lockButton().setState(on);
+                controller->keysetCommands().handleLockUnlockButton();
+            });
+        });
+    }
+    if (layerSelector_) {
+        if (auto layer = controller->layerSelectorMatrix().selectedTag()) {
+            layerSelector_->selectCellWithTag(*layer);
+            layerSelector_->setStateOfSelectedCell(1);
+        }
+        layerSelector_->awakeFromLayout();
+    }
+    for (QNLMatrix* matrix : matrices_)
+        matrix->awakeFromLayout();
+}
+
+void MainWindow::showIcon()
+{
+    QNLController* controller = QNLController::controller();
+    if (!iconView_ || !controller)
+        return;
+    const auto& icon = controller->keysetIcon().icon();
+    QPixmap picture;
+    // Archived icons are never decoded: such keysets show the generic icon.
+    if (icon && icon->origin == KeysetIcon::Origin::Image && !icon->bytes.empty())
+        picture.loadFromData(icon->bytes.data(), uint(icon->bytes.size()));
+    iconView_->setPixmap(picture.isNull() ? genericIcon(iconView_->size())
+                                          : picture.scaled(iconView_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void MainWindow::makeKeyAndOrderFront()
+{
+    connectToController();
+    editor::QNLWindow::makeKeyAndOrderFront();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void MainWindow::close()
+{
+    editor::QNLWindow::close();
+    window_->hide();
+}
+
+bool MainWindow::setFrameAutosaveName(const std::string& name)
+{
+    if (!editor::QNLWindow::setFrameAutosaveName(name))
+        return false;
+    const QString autosave = QString::fromStdString(name);
+    ui::setWindowNames(*window_, kNibName, autosave);
+    ui::FrameAutosave::restore(*window_, autosave);
+    new ui::FrameAutosave(*window_, autosave);
+    return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_.get() && event->type() == QEvent::WindowActivate) {
+        auto& centre = platform::app::NotificationCenter::defaultCenter();
+        const void* sender = static_cast<editor::QNLWindow*>(this);
+        centre.post(notification::kWindowDidBecomeMain, sender);
+        centre.post(notification::kWindowDidBecomeKey, sender);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace editor::views

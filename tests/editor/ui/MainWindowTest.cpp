@@ -1,0 +1,296 @@
+// The main window: the console's picture with the matrices of its groups,
+// following and making the editor's selection, the layer selector, the
+// keyset's name and lock, and the frameless, picture-shaped window that is
+// dragged by its background.
+#include "editor/app/VYR7100Controller.h"
+#include "editor/model/LayoutTables.h"
+#include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/WindowLayout.h"
+#include "editor/views/MainWindow.h"
+#include "editor/views/QNLLayerSelectMatrix.h"
+#include "editor/views/QNLMatrix.h"
+#include "editor/views/QNLWindow.h"
+#include "platform/app/NotificationCenter.h"
+#include "platform/bundle/Bundle.h"
+#include "tests/support/editor/EditorTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QBitmap>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using editor::views::MainWindow;
+using editor::views::QNLMatrix;
+
+class MainWindowTest : public tests::EditorTest {
+protected:
+    MainWindow& startMainWindow()
+    {
+        startDriverStandIn();
+        startController();
+        auto* window = dynamic_cast<MainWindow*>(&controller->mainWindow());
+        if (!window)
+            throw std::runtime_error("the main window is not the Qt window");
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window->widget()));
+        return *window;
+    }
+
+    // The on-screen cells that are lit, as (group, cell).
+    static std::set<std::pair<int, int>> litCells(const MainWindow& window)
+    {
+        std::set<std::pair<int, int>> lit;
+        for (const QNLMatrix* matrix : window.matrices())
+            for (const auto& cell : matrix->cells())
+                if (cell.state)
+                    lit.insert({matrix->tag(), cell.tag});
+        return lit;
+    }
+
+    static void clickCell(QNLMatrix& matrix, int cellTag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        for (std::size_t i = 0; i < matrix.cells().size(); ++i)
+            if (matrix.cells()[i].tag == cellTag)
+                tests::clickAt(&matrix, matrix.cellFrame(int(i)).center(), modifiers);
+    }
+
+    bool standInPrinted(const std::string& line)
+    {
+        return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience).has_value();
+    }
+};
+
+std::string qctl(std::uint32_t group, std::uint32_t control, std::uint32_t value)
+{
+    return "QCtl 16 " + tests::controlState(group, control, 0, value);
+}
+
+TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell)
+{
+    MainWindow& window = startMainWindow();
+    struct Case {
+        int group, cell, dataGroup, dataControl;
+    } cases[] = {{8, 0, 5, 0}, {8, 8, 15, 0}, {21, 12, 13, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell (" << c.group << ", " << c.cell << ")");
+        QNLMatrix* matrix = window.matrixWithTag(c.group);
+        ASSERT_TRUE(matrix);
+        const int previousGroup = controller->modelDataGroupIndex();
+        const int previousControl = controller->modelDataControlIndex();
+        notes.clear();
+        clickCell(*matrix, c.cell);
+        EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
+        EXPECT_EQ(controller->modelDataControlIndex(), c.dataControl);
+        EXPECT_EQ(notes.count("QNLSelectionChange"), 1);
+        EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(previousGroup), std::uint32_t(previousControl), 0)));
+        EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(c.dataGroup), std::uint32_t(c.dataControl), 1)));
+        EXPECT_EQ(litCells(window), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
+
+        notes.clear();
+        clickCell(*matrix, c.cell);
+        EXPECT_EQ(notes.count("QNLSelectionChange"), 0) << "clicking the selected cell again posts nothing";
+    }
+}
+
+TEST_F(MainWindowTest, TheDriversSelectionLightsItsCellAndADisplayDarkensEveryMatrix)
+{
+    MainWindow& window = startMainWindow();
+    // The stand-in's current control is (5, 3), the F4 key.
+    ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(5, 4, 0, 1)));
+    EXPECT_TRUE(waitForQt([&] { return litCells(window) == std::set<std::pair<int, int>> {{8, 4}}; }));
+    EXPECT_TRUE(standInPrinted(qctl(5, 3, 0)));
+    EXPECT_TRUE(standInPrinted(qctl(5, 4, 1)));
+
+    // Value 0 changes nothing; a later message shows that it was read.
+    ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(13, 12, 0, 0)));
+    ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(8, 2, 0, 1)));
+    EXPECT_TRUE(waitForQt([&] { return litCells(window) == std::set<std::pair<int, int>> {{12, 2}}; }));
+
+    platform::app::NotificationCenter::defaultCenter().post("QNLDisplaySelectionChange", controller.get());
+    EXPECT_TRUE(litCells(window).empty());
+}
+
+TEST_F(MainWindowTest, ARemoteSelectionOfTheSelectedCellRelightsItOnlyWhenAskedTo)
+{
+    MainWindow& window = startMainWindow();
+    QNLMatrix* fKeys = window.matrixWithTag(8);
+    ASSERT_TRUE(fKeys);
+    clickCell(*fKeys, 2);
+    ASSERT_EQ(litCells(window), (std::set<std::pair<int, int>> {{8, 2}}));
+    auto& centre = platform::app::NotificationCenter::defaultCenter();
+    // Dark, but still the selected cell.
+    centre.post("QNLDisplaySelectionChange", controller.get());
+    ASSERT_TRUE(litCells(window).empty());
+    EXPECT_EQ(fKeys->selectedTag(), 2);
+
+    centre.post("QNLRemoteSelectionChange", controller.get(), platform::app::UserInfo().set("QNLBOOL", false));
+    EXPECT_TRUE(litCells(window).empty()) << "the same cell without QNLBOOL: nothing changes";
+    centre.post("QNLRemoteSelectionChange", controller.get(), platform::app::UserInfo().set("QNLBOOL", true));
+    EXPECT_EQ(litCells(window), (std::set<std::pair<int, int>> {{8, 2}}));
+}
+
+TEST_F(MainWindowTest, TheReducedMatricesLightTheirBanksCell)
+{
+    startMainWindow();
+    struct Case {
+        std::unique_ptr<QNLMatrix> matrix;
+        int control, cell;
+    };
+    Case cases[3] = {{std::make_unique<editor::views::QNLFramoraLCDButtonMatrix>(), 83, 3},
+                     {std::make_unique<editor::views::QNLFramoraParamButtonMatrix>(), 12, 2},
+                     {std::make_unique<editor::views::QNLFramoraActionButtonMatrix>(), 45, 1}};
+    for (Case& c : cases) {
+        std::vector<editor::ui::MatrixCell> cells(5);
+        for (int i = 0; i < 5; ++i)
+            cells[std::size_t(i)].tag = i;
+        c.matrix->setTag(44);
+        c.matrix->setCells(cells);
+        c.matrix->awakeFromLayout();
+        controller->setSelectedGroup(44);
+        controller->setSelectedControl(c.control);
+        platform::app::NotificationCenter::defaultCenter().post("QNLRemoteSelectionChange", controller.get());
+        EXPECT_EQ(c.matrix->selectedTag(), c.cell) << c.control;
+        ASSERT_TRUE(c.matrix->selectedCell());
+        EXPECT_EQ(c.matrix->selectedCell()->state, 1);
+    }
+}
+
+TEST_F(MainWindowTest, EveryControlOfAShownGroupHasOneCellThatMapsBack)
+{
+    auto path = editorBundle().resourcePath("MainMenu", "plist");
+    ASSERT_TRUE(path);
+    auto layout = editor::ui::WindowLayout::fromFile(*path);
+    ASSERT_TRUE(layout) << layout.error();
+    editor::VYR7100_Constant_Server server;
+    const std::set<int> shown {0, 1, 2, 3, 4, 7, 8, 11, 12, 20, 21};
+    std::map<std::pair<int, int>, int> cells; // (group, cell) -> how often
+    for (const editor::ui::ViewLayout& view : layout->views)
+        if (view.className.contains("Matrix") && view.className != "QNLLayerSelectMatrix") {
+            EXPECT_TRUE(shown.count(view.tag)) << "group " << view.tag << " is not the main window's";
+            EXPECT_LE(int(view.cells.size()), view.rows * view.columns) << "group " << view.tag;
+            for (const auto& cell : view.cells)
+                ++cells[{view.tag, cell.tag}];
+        }
+    for (const auto& [cell, count] : cells) {
+        EXPECT_EQ(count, 1) << cell.first << "/" << cell.second;
+        editor::GroupPosition data {-1, -1};
+        ASSERT_TRUE(server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(cell.first, cell.second, data));
+        editor::GroupPosition back {-1, -1};
+        server.modelDataGroupIDAndControlIndexToOnscreenGroupAndControl(data.group, data.index, back);
+        EXPECT_EQ(std::make_pair(back.group, back.index), cell) << "data " << data.group << "/" << data.index;
+    }
+    // And every data control whose on-screen group is shown has its cell.
+    for (int group = 0; group < editor::layout::kNumGroups; ++group)
+        for (int index = 0; index < int(editor::layout::controlRecords(group).size()); ++index) {
+            editor::GroupPosition onscreen {-1, -1};
+            server.modelDataGroupIDAndControlIndexToOnscreenGroupAndControl(group, index, onscreen);
+            if (!shown.count(onscreen.group))
+                continue;
+            editor::GroupPosition data {-1, -1};
+            if (server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(onscreen.group, onscreen.index, data)
+                && data.group == group && data.index == index) {
+                EXPECT_TRUE(cells.count({onscreen.group, onscreen.index}))
+                    << "data " << group << "/" << index << " has no cell";
+            }
+        }
+}
+
+TEST_F(MainWindowTest, TheLayerSelectorFollowsTheShownLayerAndAClickAsksForAnother)
+{
+    MainWindow& window = startMainWindow();
+    editor::views::QNLLayerSelectMatrix* selector = window.layerSelector();
+    ASSERT_TRUE(selector);
+    auto lit = [&] {
+        std::vector<int> on;
+        for (const auto& cell : selector->cells())
+            if (cell.state)
+                on.push_back(cell.tag);
+        return on;
+    };
+    // The stand-in's current control is on layer 2.
+    EXPECT_TRUE(waitForQt([&] { return lit() == std::vector<int> {2}; }));
+
+    for (int cell = 0; cell < 4; ++cell)
+        if (selector->cells()[std::size_t(cell)].tag == 1)
+            tests::clickAt(selector, selector->cellFrame(cell).center());
+    EXPECT_TRUE(driverStandIn->waitForPrefix("ChEL", kEditorPatience).has_value());
+    EXPECT_EQ(controller->selectedLayer(), 1);
+
+    platform::app::NotificationCenter::defaultCenter().post(
+        "QNLRemoteLayerChange", controller.get(), platform::app::UserInfo().set("QNLLayerIndex", std::int64_t(3)));
+    EXPECT_EQ(lit(), std::vector<int> {3});
+}
+
+TEST_F(MainWindowTest, TheLockButtonAndTheNameFieldShowTheSelectedKeyset)
+{
+    MainWindow& window = startMainWindow();
+    ASSERT_TRUE(window.keysetNameField() && window.lockButton());
+    EXPECT_EQ(window.keysetNameField()->text().toStdString(), controller->keysetNameField().text());
+    EXPECT_FALSE(window.lockButton()->isChecked());
+    controller->setKeysetLockState(true);
+    EXPECT_TRUE(window.lockButton()->isChecked());
+    EXPECT_FALSE(window.keysetIconView()->pixmap().isNull()) << "the generic icon";
+}
+
+TEST_F(MainWindowTest, TheWindowIsFramelessWhateverFlagsAreAsked)
+{
+    const Qt::WindowFlags asked[] = {Qt::Window, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+                                     Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::CustomizeWindowHint};
+    for (Qt::WindowFlags flags : asked) {
+        editor::views::QNLWindow window(flags);
+        EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowTitleHint);
+        EXPECT_TRUE(window.isWindow());
+    }
+}
+
+TEST_F(MainWindowTest, ADragKeepsTheGrabPointAndStopsTheTopAtTheScreensTop)
+{
+    MainWindow& window = startMainWindow();
+    editor::views::QNLWindow& widget = window.widget();
+    widget.move(200, 150);
+    ASSERT_TRUE(waitForQt([&] { return widget.pos() == QPoint(200, 150); }));
+    const QPoint grab(30, 10);
+    QTest::mousePress(&window.background(), Qt::LeftButton, Qt::NoModifier, grab);
+    EXPECT_EQ(widget.initialLocation(), grab);
+
+    const int top = QGuiApplication::primaryScreen()->geometry().top();
+    struct Case {
+        QPoint pointer, origin;
+    } cases[] = {
+        {QPoint(500, 300), QPoint(470, 290)},
+        {QPoint(-900, 700), QPoint(-930, 690)},  // sideways and down: no limit
+        {QPoint(400, top + 2), QPoint(370, top)}, // above the top: clamped
+        {QPoint(400, top - 500), QPoint(370, top)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(widget.dragOrigin(c.pointer), c.origin);
+        // The pointer where the window system has it, then a drag event.
+        QCursor::setPos(c.pointer);
+        const QPointF local = window.background().mapFromGlobal(QPointF(c.pointer));
+        QMouseEvent drag(QEvent::MouseMove, local, QPointF(c.pointer), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window.background(), &drag);
+        EXPECT_EQ(widget.pos(), c.origin) << c.pointer.x() << "," << c.pointer.y();
+    }
+}
+
+TEST_F(MainWindowTest, ThePictureShapesTheWindow)
+{
+    MainWindow& window = startMainWindow();
+    const QRegion mask = window.widget().mask();
+    ASSERT_FALSE(mask.isEmpty());
+    EXPECT_FALSE(mask.contains(QPoint(0, 0))) << "the transparent corner is outside the window";
+    EXPECT_TRUE(mask.contains(window.widget().rect().center()));
+}
+
+} // namespace
