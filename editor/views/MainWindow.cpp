@@ -48,6 +48,8 @@ void placeMatrix(ui::Matrix& matrix, const ui::ViewLayout& view, int windowHeigh
     matrix.setTag(view.tag);
     matrix.setGrid(view.rows, view.columns, view.cellSize, view.spacing);
     matrix.setCells(view.cells);
+    // Titles in white on the dark picture.
+    matrix.setTitleColorOfOpaqueCells(Qt::white);
     matrix.move(view.frame(windowHeight).topLeft());
 }
 
