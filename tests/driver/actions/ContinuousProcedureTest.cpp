@@ -332,6 +332,23 @@ TEST_F(ContinuousProcedureTest, TheShuttleDragsTheSliderOfTheWindowFoundAndHolds
     EXPECT_EQ(events(), Lines {}) << "nothing is left to end";
 }
 
+TEST_F(ContinuousProcedureTest, AShuttleGestureEndsAtRestEvenBeforeItsFirstStep)
+{
+    tests::FakeKeyset plain;
+    Control control(&plain, "Shuttle");
+    const auto shuttle = make(0x401, 0, &control);
+    answer({ kPointer, kCanvas });
+    shuttle->Execute(0, 5, nullptr);
+    const Lines start = events();
+    ASSERT_EQ(start.size(), 2u);
+    shuttle->Execute(0, 0, nullptr);
+    EXPECT_EQ(events(), (Lines { "left-up" + start[1].substr(9), at("mouse-moved", 400, 300) }))
+        << "back to rest before the timer moved it: released where it was pressed";
+    EXPECT_TRUE(QNL_Driver_MouseMixin::OkayToStart());
+    runFor(0.1);
+    EXPECT_EQ(events(), Lines {}) << "its timer client is gone";
+}
+
 TEST_F(ContinuousProcedureTest, ASilentAssistantIsAskedOncePerGestureAndNoneOnlyDelaysTheStart)
 {
     const auto action = make(0x201, 4);
