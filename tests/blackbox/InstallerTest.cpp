@@ -77,11 +77,7 @@ protected:
         dialogs = recording.get();
         platform::app::Dialogs::setCurrent(std::move(recording));
         app = tests::TestEnvironment::root() + "/apps/VYR-7100 Ethernet.app";
-        fs::create_directories(fs::path(app).parent_path());
-        std::error_code error;
-        fs::copy(tests::bin("VYR-7100 Ethernet.app"), app, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-                 error);
-        ASSERT_FALSE(error) << "the built editor bundle: " << error.message();
+        ASSERT_EQ(tests::copyEditorBundle(app), "") << "the built editor bundle";
         addUninstallerStandIn();
     }
 

@@ -1,7 +1,7 @@
 #include "platform/login/LoginItems.h"
 
-#include "platform/plist/PlistIO.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/IdleBundle.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,38 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::login;
 
-// Processes whose program is `path` (zombies have no program any more).
-bool isRunning(const std::string& path)
-{
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        std::error_code ec;
-        if (fs::read_symlink(e.path() / "exe", ec) == path)
-            return true;
-    }
-    return false;
-}
-
-// Ends the processes of `path` that a failed test left behind.
-void killRunning(const std::string& path)
-{
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        std::error_code ec;
-        if (fs::read_symlink(e.path() / "exe", ec) == path)
-            kill(std::stoi(e.path().filename().string()), SIGKILL);
-    }
-}
+using tests::isRunning;
+using tests::killRunning;
 
 // A bundle X.app whose executable is the idle test program.
 std::string makeBundle(const std::string& name, const std::string& identifier)
 {
     std::string root = tests::TestEnvironment::root() + "/" + name + ".app";
-    fs::create_directories(root + "/Contents/Linux");
-    platform::PlistDictionary info;
-    info.set("CFBundleIdentifier", platform::Plist::string(identifier));
-    info.set("CFBundleExecutable", platform::Plist::string("helper"));
-    info.set("CFBundleName", platform::Plist::string(name));
-    EXPECT_TRUE(platform::plist::writeFileAtomic(root + "/Contents/Info.plist", platform::Plist(info)));
-    fs::copy_file(tests::binDir() + "/vyr7k-test-idle", root + "/Contents/Linux/helper");
+    (void)tests::makeIdleBundle(root, identifier, name);
     return root;
 }
 

@@ -14,6 +14,18 @@ namespace tests {
 
 std::string bin(const char* program) { return binDir() + "/" + program; }
 
+std::string copyEditorBundle(const std::string& destination)
+{
+    std::error_code error;
+    fs::remove_all(destination, error);
+    if (!error)
+        fs::create_directories(fs::path(destination).parent_path(), error);
+    if (!error)
+        fs::copy(bin("VYR-7100 Ethernet.app"), destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+                 error);
+    return error ? error.message() : std::string();
+}
+
 std::vector<std::string> mergingStandardError(std::vector<std::string> argv)
 {
     argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});

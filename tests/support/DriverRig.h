@@ -33,6 +33,9 @@ inline constexpr const char* kHostMode = " F0 15 25 02 01 01 00 00 F7";
 
 // A built program's path.
 std::string bin(const char* program);
+// Copies the build tree's editor bundle to `destination` in place of what
+// is there, making its folder first; the failure's text, or "" on success.
+std::string copyEditorBundle(const std::string& destination);
 // `argv` through the shell, its standard error merged into its output.
 std::vector<std::string> mergingStandardError(std::vector<std::string> argv);
 

@@ -5,8 +5,8 @@
 #include "platform/bundle/InstallLayout.h"
 #include "platform/bundle/Paths.h"
 #include "platform/login/LoginItems.h"
-#include "platform/plist/PlistIO.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/IdleBundle.h"
 #include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -43,30 +43,16 @@ std::string supportPath() { return platform::installedPath(layoutItem(InstallIte
 std::string appFolderPath() { return platform::installedPath(layoutItem(InstallItem::ApplicationFolder)); }
 std::string entryOf(std::string_view id) { return platform::login::autostartFilePath(id); }
 
-// Processes whose program is `path`.
-bool isRunning(const std::string& path)
-{
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        std::error_code ec;
-        if (fs::read_symlink(e.path() / "exe", ec) == path)
-            return true;
-    }
-    return false;
-}
+using tests::isRunning;
 
 // A login-item bundle of `identifier` running the idle test program,
 // enabled (so it runs); returns its program's path.
 std::string enableStandIn(std::string_view identifier)
 {
-    const std::string bundle = tests::TestEnvironment::root() + "/items/" + std::string(identifier) + ".app";
-    fs::create_directories(bundle + "/Contents/Linux");
-    platform::PlistDictionary info;
-    info.set("CFBundleIdentifier", platform::Plist::string(std::string(identifier)));
-    info.set("CFBundleExecutable", platform::Plist::string("helper"));
-    EXPECT_TRUE(platform::plist::writeFileAtomic(bundle + "/Contents/Info.plist", platform::Plist(info)));
-    fs::copy_file(tests::binDir() + "/vyr7k-test-idle", bundle + "/Contents/Linux/helper");
-    EXPECT_TRUE(platform::login::enableBundleAt(bundle));
-    return fs::canonical(bundle + "/Contents/Linux/helper");
+    const std::string id(identifier);
+    const std::string program = tests::makeIdleBundle(tests::TestEnvironment::root() + "/items/" + id + ".app", id);
+    EXPECT_TRUE(platform::login::enableBundleAt(tests::TestEnvironment::root() + "/items/" + id + ".app"));
+    return program;
 }
 
 // The driver, the support folder and the installed uninstaller, as the

@@ -114,11 +114,7 @@ protected:
     void install()
     {
         app = tests::TestEnvironment::root() + "/apps/VYR-7100 Ethernet.app";
-        fs::create_directories(fs::path(app).parent_path());
-        std::error_code error;
-        fs::copy(tests::bin("VYR-7100 Ethernet.app"), app, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-                 error);
-        ASSERT_FALSE(error) << "the built editor bundle: " << error.message();
+        ASSERT_EQ(tests::copyEditorBundle(app), "") << "the built editor bundle";
         before = fileTree(tests::TestEnvironment::root());
 
         auto recording = std::make_unique<platform::app::RecordingDialogs>();
