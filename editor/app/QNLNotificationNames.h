@@ -46,6 +46,8 @@ inline constexpr const char* kDeleteAction = "QNLDeleteAction";
 inline constexpr const char* kInsertEditedDisplayAction = "QNLInsertEditedDisplayAction";
 inline constexpr const char* kDeleteDisplayAction = "QNLDeleteDisplayAction";
 inline constexpr const char* kStartCapture = "QNLStartCapture";
+// The inspected object changed: every action editor shows the edited action.
+inline constexpr const char* kNewActionSelected = "QNLNewActionSelected";
 
 // Posted by the views.
 inline constexpr const char* kApplicationWillTerminate = "QNLApplicationWillTerminate";

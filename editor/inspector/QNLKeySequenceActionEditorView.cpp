@@ -1,0 +1,182 @@
+#include "editor/inspector/QNLKeySequenceActionEditorView.h"
+
+#include "editor/inspector/QNLKeystrokeEntryView.h"
+#include "editor/inspector/RadioMatrix.h"
+#include "editor/ui/Matrix.h"
+#include "editor/ui/TaggedControls.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace editor::inspector {
+
+namespace {
+
+constexpr int kModifierMatrixTag = 1;
+constexpr int kRepeatTag = 2;
+constexpr int kSpeedTag = 3;
+constexpr int kAxisMatrixTag = 7;
+
+// Columns: cell tag (the flag is tag << 16), title.
+struct ModifierCell {
+    int tag;
+    const char* title;
+};
+constexpr ModifierCell kModifierCells[] = {{16, "Command"}, {2, "Shift"}, {8, "Option"}, {4, "Control"}};
+
+// Direction names by family, in direction order.
+std::vector<const char*> directionNames(EditorFamily family)
+{
+    switch (family) {
+    case EditorFamily::FourWay:
+        return {"Left", "Right", "Up", "Down"};
+    case EditorFamily::Encoder:
+    case EditorFamily::Jog:
+        return {"Counter Clockwise", "Clockwise"};
+    case EditorFamily::Shuttle:
+        return {"Counter Clockwise", "Clockwise", "Stopped"};
+    case EditorFamily::Button:
+    case EditorFamily::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QNLKeySequenceActionEditorView::QNLKeySequenceActionEditorView(EditorFamily family, QNLActionContainer& container,
+                                                               QWidget* parent)
+    : QNLActionEditorView(container, parent), editing_(family, container)
+{
+    auto* content = new QWidget(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(content);
+    auto* layout = new QVBoxLayout(content);
+
+    const auto directions = directionNames(family);
+    if (!directions.empty()) {
+        std::vector<RadioCell> cells;
+        for (std::size_t i = 0; i < directions.size(); ++i)
+            cells.push_back({int(i), directions[i]});
+        axisMatrix_ = makeRadioMatrix(content, kAxisMatrixTag, cells, QSize(72, 20));
+        connect(axisMatrix_, &ui::Matrix::activated, this, [this](int axis) {
+            editing_.axisChosen(std::uint32_t(axis));
+            showControls();
+        });
+        layout->addWidget(axisMatrix_);
+    }
+
+    keystrokeField_ = new QNLKeystrokeEntryView(content);
+    connect(keystrokeField_, &QNLKeystrokeEntryView::keystrokeEntered, this,
+            &QNLKeySequenceActionEditorView::keystrokeEntered);
+    layout->addWidget(keystrokeField_);
+
+    auto* modifiers = new QHBoxLayout;
+    for (std::size_t i = 0; i < std::size(kModifierCells); ++i) {
+        auto* check = new ui::CheckBox(kModifierCells[i].title, content);
+        check->setTag(kModifierCells[i].tag);
+        connect(check, &QCheckBox::toggled, this, [this] { handleActionParameterChange(kModifierMatrixTag); });
+        modifierChecks_[i] = check;
+        modifiers->addWidget(check);
+    }
+    layout->addLayout(modifiers);
+
+    auto* timing = new QHBoxLayout;
+    repeatCheck_ = new ui::CheckBox("Repeat", content);
+    repeatCheck_->setTag(kRepeatTag);
+    connect(repeatCheck_, &QCheckBox::toggled, this, [this] { handleActionParameterChange(kRepeatTag); });
+    speedSlider_ = new ui::Slider(Qt::Horizontal, content);
+    speedSlider_->setTag(kSpeedTag);
+    speedSlider_->setRange(kSpeedRange.minimum, kSpeedRange.maximum);
+    speedSlider_->setValue(kSpeedStart);
+    connect(speedSlider_, &QSlider::valueChanged, this, [this] { handleActionParameterChange(kSpeedTag); });
+    timing->addWidget(repeatCheck_);
+    timing->addWidget(speedSlider_);
+    layout->addLayout(timing);
+
+    auto* navigation = new QHBoxLayout;
+    prevButton_ = new QPushButton("Previous", content);
+    nextButton_ = new QPushButton("Next", content);
+    delKeystrokeButton_ = new QPushButton("Delete", content);
+    connect(prevButton_, &QPushButton::clicked, this, [this] { navigationClicked(KeystrokeNavigation::Previous); });
+    connect(nextButton_, &QPushButton::clicked, this, [this] { navigationClicked(KeystrokeNavigation::Next); });
+    connect(delKeystrokeButton_, &QPushButton::clicked, this,
+            [this] { navigationClicked(KeystrokeNavigation::Delete); });
+    navigation->addWidget(prevButton_);
+    navigation->addWidget(nextButton_);
+    navigation->addWidget(delKeystrokeButton_);
+    layout->addLayout(navigation);
+    layout->addStretch();
+    showControls();
+}
+
+void QNLKeySequenceActionEditorView::updateActionWithDataFromSender(int tag)
+{
+    switch (tag) {
+    case kModifierMatrixTag: {
+        std::uint32_t flags = 0;
+        for (const auto* check : modifierChecks_)
+            if (check->isChecked())
+                flags |= std::uint32_t(check->tag()) << 16;
+        editing_.modifiersChanged(flags);
+        break;
+    }
+    case kRepeatTag:
+    case kSpeedTag:
+        // Either tag reads both controls.
+        editing_.repeatChanged(repeatCheck_->isChecked());
+        editing_.speedChanged(float(speedSlider_->value()));
+        break;
+    default:
+        return;
+    }
+    showControls();
+}
+
+void QNLKeySequenceActionEditorView::updateForNewAction()
+{
+    editing_.updateForNewAction();
+    showControls();
+}
+
+void QNLKeySequenceActionEditorView::keystrokeEntered(const CapturedKeystroke& keystroke)
+{
+    editing_.keystrokeEntered(keystroke);
+    showControls();
+    Q_EMIT actionEdited();
+}
+
+void QNLKeySequenceActionEditorView::navigationClicked(KeystrokeNavigation button)
+{
+    const bool changed = editing_.navigationClicked(button);
+    showControls();
+    if (changed)
+        Q_EMIT actionEdited();
+}
+
+void QNLKeySequenceActionEditorView::showControls()
+{
+    const KeySequenceControls& c = editing_.controls();
+    keystrokeField_->setString(QString::fromStdString(c.keystroke));
+    for (auto* check : modifierChecks_) {
+        const QSignalBlocker quiet(check);
+        check->setChecked(c.modifierFlags & (std::uint32_t(check->tag()) << 16));
+    }
+    {
+        const QSignalBlocker quietRepeat(repeatCheck_);
+        const QSignalBlocker quietSpeed(speedSlider_);
+        repeatCheck_->setChecked(c.repeat);
+        speedSlider_->setValue(int(c.speed));
+    }
+    prevButton_->setEnabled(c.previousEnabled);
+    nextButton_->setEnabled(c.nextEnabled);
+    delKeystrokeButton_->setEnabled(c.deleteEnabled);
+    if (axisMatrix_)
+        selectRadioCell(*axisMatrix_, int(editing_.currentAxis()));
+}
+
+} // namespace editor::inspector
