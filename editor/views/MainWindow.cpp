@@ -4,6 +4,7 @@
 #include "editor/app/QNLControllerMenus.h"
 #include "editor/app/QNLKeysetCommands.h"
 #include "editor/app/QNLNotificationNames.h"
+#include "editor/app/VYR7100Controller.h"
 #include "editor/ui/FrameAutosave.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/QtDialogs.h"
@@ -12,6 +13,7 @@
 #include "editor/views/MenuView.h"
 #include "editor/views/QNLMatrix.h"
 #include "editor/views/QNLWindow.h"
+#include "editor/views/SheetViews.h"
 #include "platform/app/NotificationCenter.h"
 
 #include <QEvent>
@@ -166,6 +168,8 @@ void MainWindow::connectToController()
         return;
     awake_ = true;
     menu_ = new MenuView(*window_, controller->menus().mainMenu());
+    if (auto* console = dynamic_cast<VYR7100Controller*>(controller))
+        new SheetViews(*console, *window_);
     QNLTextField& name = controller->keysetNameField();
     name.changed = [this, &name] {
         if (nameField_)

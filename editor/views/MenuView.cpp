@@ -1,7 +1,7 @@
 #include "editor/views/MenuView.h"
 
-#include "editor/app/QNLController.h"
 #include "editor/app/QNLMenu.h"
+#include "editor/views/ModelBindings.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -18,14 +18,6 @@ constexpr std::pair<QNLMenuAction, const char*> kKeyEquivalents[] = {
     {QNLMenuAction::Redo, "Ctrl+Shift+Z"},
     {QNLMenuAction::HandleEndCapture, "Ctrl+K"},
 };
-
-void asUserEvent(const std::function<void()>& event)
-{
-    if (QNLController* controller = QNLController::controller())
-        controller->userEvent(event);
-    else
-        event();
-}
 
 } // namespace
 

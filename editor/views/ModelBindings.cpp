@@ -9,8 +9,6 @@
 
 namespace editor::views {
 
-namespace {
-
 void asUserEvent(const std::function<void()>& event)
 {
     if (QNLController* controller = QNLController::controller())
@@ -18,8 +16,6 @@ void asUserEvent(const std::function<void()>& event)
     else
         event();
 }
-
-} // namespace
 
 void bindTextField(QLineEdit& field, QNLTextField& model)
 {

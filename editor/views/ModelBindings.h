@@ -27,6 +27,10 @@ class Matrix;
 
 namespace editor::views {
 
+// Runs `event` as one user event of the controller (one undo step), or
+// plainly while there is no controller.
+void asUserEvent(const std::function<void()>& event);
+
 void bindTextField(QLineEdit& field, QNLTextField& model);
 void bindMatrix(ui::Matrix& matrix, QNLMatrix& model, std::function<void(int tag)> clicked);
 

@@ -12,6 +12,7 @@
 #include "editor/views/QNLWindow.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/bundle/Bundle.h"
+#include "tests/editor/ui/MainWindowFixture.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
@@ -33,19 +34,8 @@ namespace {
 using editor::views::MainWindow;
 using editor::views::QNLMatrix;
 
-class MainWindowTest : public tests::EditorTest {
+class MainWindowTest : public tests::MainWindowFixture {
 protected:
-    MainWindow& startMainWindow()
-    {
-        startDriverStandIn();
-        startController();
-        auto* window = dynamic_cast<MainWindow*>(&controller->mainWindow());
-        if (!window)
-            throw std::runtime_error("the main window is not the Qt window");
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window->widget()));
-        return *window;
-    }
-
     // The on-screen cells that are lit, as (group, cell).
     static std::set<std::pair<int, int>> litCells(const MainWindow& window)
     {

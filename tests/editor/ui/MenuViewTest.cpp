@@ -5,6 +5,7 @@
 #include "editor/views/MainWindow.h"
 #include "editor/views/MenuView.h"
 #include "editor/views/QNLWindow.h"
+#include "tests/editor/ui/MainWindowFixture.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,8 @@ namespace {
 
 using editor::views::MainWindow;
 
-class MenuViewTest : public tests::EditorTest {
+class MenuViewTest : public tests::MainWindowFixture {
 protected:
-    MainWindow& startMainWindow()
-    {
-        startDriverStandIn();
-        startController();
-        auto* window = dynamic_cast<MainWindow*>(&controller->mainWindow());
-        if (!window || !window->menu())
-            throw std::runtime_error("the main window has no menu");
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window->widget()));
-        return *window;
-    }
-
     // The action titled with `prefix` in `menu` or its submenus, each
     // opened (filled) on the way.
     static QAction* findAction(QMenu* menu, const QString& prefix)
