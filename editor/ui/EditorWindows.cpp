@@ -3,6 +3,7 @@
 #include "editor/app/QNLController.h"
 #include "editor/app/QNLViewModels.h"
 #include "editor/ui/WindowLayout.h"
+#include "editor/views/KeysetSummaryController.h"
 #include "editor/views/MainWindow.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/log/Log.h"
@@ -10,6 +11,9 @@
 namespace editor::ui {
 
 namespace {
+
+// The name under which the console's controller asks for its summary.
+constexpr const char* kKeysetSummaryNib = "VYR7kKeysetSummary";
 
 // The layout of `nibName` from the editor's bundle, if it has one.
 std::optional<WindowLayout> layoutForNib(const std::string& nibName)
@@ -36,6 +40,9 @@ std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
     if (nibName == views::MainWindow::kNibName)
         if (auto layout = layoutForNib(nibName))
             return std::make_unique<views::MainWindow>(*layout);
+    if (nibName == kKeysetSummaryNib)
+        if (QNLController* controller = QNLController::controller())
+            return std::make_unique<views::VYR7kKeysetSummaryController>(controller->modelData(), controller);
     return std::make_unique<QNLWindow>(nibName);
 }
 

@@ -39,6 +39,17 @@ QNLController* controller() { return QNLController::controller(); }
 
 } // namespace
 
+bool functionListsControl(const QNLAction* function, const QNLControl* control,
+                          std::initializer_list<std::int32_t> types)
+{
+    const auto* names = dynamic_cast<const QNLDisplayControlNameAction*>(function);
+    if (!names || !control || std::find(types.begin(), types.end(), names->actionType()) == types.end())
+        return false;
+    const std::int32_t first = names->getFirstSourceControl();
+    return control->groupID() == names->sourceControlGroup() && control->controlIndex() >= first
+        && control->controlIndex() < first + names->numSourceControls();
+}
+
 // --- DisplayView ---
 
 DisplayView::DisplayView(QWidget* parent) : QWidget(parent) {}
@@ -87,13 +98,9 @@ bool DisplayView::showsNameOf(const QNLControl* control) const
         || !control->layer() || control->layer() != control->keyset()->layerAtIndex(c->selectedLayer()))
         return false;
     const QNLControl* display = displayControl();
-    const auto* names = display ? dynamic_cast<const QNLDisplayControlNameAction*>(display->action()) : nullptr;
-    if (!names
-        || (names->actionType() != action_type::kLCDDisplayEncoderName && names->actionType() != action_type::kLCDDisplayButtonName))
-        return false;
-    const std::int32_t first = names->firstSourceControl();
-    return control->groupID() == names->sourceControlGroup() && control->controlIndex() >= first
-        && control->controlIndex() < first + names->numSourceControls();
+    return display
+        && functionListsControl(display->action(), control,
+                                { action_type::kLCDDisplayEncoderName, action_type::kLCDDisplayButtonName });
 }
 
 QNLControl* DisplayView::displayControl() const

@@ -23,8 +23,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 namespace editor {
+class QNLAction;
 class QNLControl;
 class QNLController;
 }
@@ -36,6 +38,11 @@ struct TextAttributes {
     QFont font;
     QColor colour;
 };
+
+// True when `function` is a name list of one of `types` whose source (for
+// the current banks) holds `control`.
+bool functionListsControl(const QNLAction* function, const QNLControl* control,
+                          std::initializer_list<std::int32_t> types);
 
 class DisplayView : public QWidget {
 public:

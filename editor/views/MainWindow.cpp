@@ -7,6 +7,7 @@
 #include "editor/app/VYR7100Controller.h"
 #include "editor/ui/FrameAutosave.h"
 #include "editor/ui/ImageStore.h"
+#include "editor/ui/KeysetIconPicture.h"
 #include "editor/ui/QtDialogs.h"
 #include "editor/ui/WindowPictures.h"
 #include "editor/views/QNLLayerSelectMatrix.h"
@@ -28,7 +29,6 @@ namespace editor::views {
 namespace {
 
 constexpr int kShadow = 8;
-constexpr const char* kGenericIcon = "GenericApplicationIcon";
 
 std::unique_ptr<QNLMatrix> makeMatrix(const QString& className, QWidget* parent)
 {
@@ -53,21 +53,6 @@ void placeMatrix(ui::Matrix& matrix, const ui::ViewLayout& view, int windowHeigh
     // Titles in white on the dark picture.
     matrix.setTitleColorOfOpaqueCells(Qt::white);
     matrix.move(view.frame(windowHeight).topLeft());
-}
-
-QPixmap genericIcon(QSize size)
-{
-    QPixmap stored = ui::ImageStore::image(kGenericIcon);
-    if (!stored.isNull())
-        return stored.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap icon(size);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(120, 130, 150));
-    painter.setPen(QPen(QColor(230, 230, 235), 2));
-    painter.drawRoundedRect(QRectF(icon.rect()).adjusted(3, 3, -3, -3), 8, 8);
-    return icon;
 }
 
 } // namespace
@@ -208,13 +193,7 @@ void MainWindow::showIcon()
     QNLController* controller = QNLController::controller();
     if (!iconView_ || !controller)
         return;
-    const auto& icon = controller->keysetIcon().icon();
-    QPixmap picture;
-    // Archived icons are never decoded: such keysets show the generic icon.
-    if (icon && icon->origin == KeysetIcon::Origin::Image && !icon->bytes.empty())
-        picture.loadFromData(icon->bytes.data(), uint(icon->bytes.size()));
-    iconView_->setPixmap(picture.isNull() ? genericIcon(iconView_->size())
-                                          : picture.scaled(iconView_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    iconView_->setPixmap(ui::keysetIconPicture(controller->keysetIcon().icon(), iconView_->size()));
 }
 
 void MainWindow::makeKeyAndOrderFront()
