@@ -71,18 +71,7 @@ protected:
             << "ABCD is selected once its activation shows F1's lamp";
     }
     // Waits until the desk has `count` events and answers them all.
-    Lines eventsOnceThereAre(std::size_t count)
-    {
-        Lines events;
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                events = deskEvents(socket);
-                return events.size() >= count;
-            },
-            kPatience))
-            << "waiting for " << count << " events";
-        return events;
-    }
+    Lines eventsOnceThereAre(std::size_t count) { return tests::deskEventsOnceThereAre(socket, count); }
 
     std::string socket;
     std::unique_ptr<ChildProcess> desk;

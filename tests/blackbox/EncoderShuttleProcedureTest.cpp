@@ -77,18 +77,7 @@ protected:
         ASSERT_TRUE(simulator->waitForLine([](const std::string& l) { return l.ends_with(" BF 13 00"); }, kPatience))
             << "the keyset is selected once its activation shows F1's lamp";
     }
-    Lines eventsOnceThereAre(std::size_t count)
-    {
-        Lines events;
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                events = deskEvents(socket);
-                return events.size() >= count;
-            },
-            kPatience))
-            << "waiting for " << count << " events";
-        return events;
-    }
+    Lines eventsOnceThereAre(std::size_t count) { return tests::deskEventsOnceThereAre(socket, count); }
     static std::unique_ptr<ChildProcess> assistant()
     {
         std::vector<std::string> argv { tests::bin("vyr7k-port"), "listen", "VYR7kBackground" };

@@ -3,6 +3,7 @@
 #include "platform/plist/Plist.h"
 #include "platform/plist/PlistIO.h"
 #include "platform/prefs/Preferences.h"
+#include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <filesystem>
@@ -123,6 +124,19 @@ std::vector<std::string> deskEvents(const std::string& socket)
     (void)events.waitForLine([](const std::string&) { return false; }, kPatience); // to the end of the output
     EXPECT_EQ(events.waitForExit(kPatience), 0);
     return events.lines();
+}
+
+std::vector<std::string> deskEventsOnceThereAre(const std::string& socket, std::size_t count)
+{
+    std::vector<std::string> events;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            events = deskEvents(socket);
+            return events.size() >= count;
+        },
+        kPatience))
+        << "waiting for " << count << " events";
+    return events;
 }
 
 std::string propertyListHex(const platform::PlistDictionary& message)

@@ -46,6 +46,9 @@ std::unique_ptr<ChildProcess> startDesk(const std::string& front, std::string& s
 bool bringToFront(const std::string& socket, const std::string& bundleID);
 // What the fake desk says was posted, one line per event.
 std::vector<std::string> deskEvents(const std::string& socket);
+// The desk's events once there are at least `count`; what there is, and a
+// failure, when the patience runs out first.
+std::vector<std::string> deskEventsOnceThereAre(const std::string& socket, std::size_t count);
 // Sends one message to the driver's port; the reply in hex, "no reply", or
 // nothing when the port is not there.
 std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout);
