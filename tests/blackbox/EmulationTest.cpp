@@ -43,9 +43,11 @@ protected:
     // once the driver is online.
     // `displays` likewise puts display functions on displays of ABCD's
     // layer 0 ("GROUP INDEX").
+    // The keyset's signature is ABCD unless `signature` names another.
     void start(int mode, const std::string& front,
                const std::vector<std::pair<std::string, platform::PlistDictionary>>& actions = {},
-               const std::vector<std::pair<std::string, platform::PlistDictionary>>& displays = {});
+               const std::vector<std::pair<std::string, platform::PlistDictionary>>& displays = {},
+               const std::string& signature = "ABCD");
 
     // The simulator's next message line that is not a link request.
     std::string nextSurfaceMessage()
@@ -103,7 +105,8 @@ protected:
 
 void EmulationTest::start(int mode, const std::string& front,
                           const std::vector<std::pair<std::string, platform::PlistDictionary>>& actions,
-                          const std::vector<std::pair<std::string, platform::PlistDictionary>>& displays)
+                          const std::vector<std::pair<std::string, platform::PlistDictionary>>& displays,
+                          const std::string& signature)
 {
     desk = tests::startDesk(front, socket);
     ASSERT_NO_FATAL_FAILURE(startSimulator());
@@ -118,7 +121,7 @@ void EmulationTest::start(int mode, const std::string& front,
         where.push_back(file);
         placed.push_back(where);
     }
-    ASSERT_NO_FATAL_FAILURE(tests::writeModel(port, {"--keyset", "ABCD", "ABCD", ""}, placed));
+    ASSERT_NO_FATAL_FAILURE(tests::writeModel(port, {"--keyset", signature, signature, ""}, placed));
     // The emulation mode of ABCD (keyset 1 after the default one).
     platform::PlistDictionary domain = platform::Preferences::readDomain(tests::kEditorDomain);
     platform::PlistDictionary* model = domain.dictionary("QNLModelData");
@@ -283,6 +286,29 @@ const std::vector<std::pair<std::string, platform::PlistDictionary>>& emulatedDi
         {"1 0", tests::dictionaryOf({{"QNLActnType", Plist::integer(0x100203)}})},
     };
     return displays;
+}
+
+TEST_F(EmulationTest, TheOlderVideoEditorsFadersGoThroughItsValueMaps)
+{
+    // Fader 3 (group 21, control 2) as fader 2 of a keyset of the older
+    // video editor ('KeyG').
+    ASSERT_NO_FATAL_FAILURE(
+        start(1, "org.example.old-editor", {{"0 21 2", emulation(0x606, 0, 2)}}, {}, "KeyG"));
+    ASSERT_NO_FATAL_FAILURE(switchTo("org.example.old-editor", 1));
+    ChildProcess monitor({bin("vyr7k-midi"), "monitor", kPublicEntity});
+    ASSERT_TRUE(monitor.waitForPrefix("# monitoring", kPatience));
+    ASSERT_TRUE(simulator->writeInput("BF 22 3E\nBF 22 02\n"));
+    const auto next = [&] { return monitor.waitForLine([](const std::string& l) { return l.starts_with("E2"); }, kPatience); };
+    EXPECT_EQ(next(), "E20043") << "62 as {0, 67}";
+    EXPECT_EQ(next(), "E21002") << "2 as {16, 2}";
+
+    // Columns: the host's pitch bend (8383, 16383, 197), the motor's position.
+    const std::pair<const char*, const char*> positions[] = {
+        {"E23F41", " BF 22 40"}, {"E27F7F", " BF 22 7F"}, {"E24501", " BF 22 00"}};
+    for (const auto& [bend, motor] : positions) {
+        hostSends(bend);
+        EXPECT_EQ(firstOf({motor, " E2 "}), motor) << bend;
+    }
 }
 
 TEST_F(EmulationTest, TheHostsTextAndDigitsReachTheDisplaysOfTheSelectedLayer)

@@ -89,6 +89,8 @@ std::unique_ptr<ChildProcess> startDesk(const std::string& front, std::string& s
     <key>PID</key><integer>503</integer><key>Name</key><string>Cut</string></dict>
   <dict><key>Signature</key><string>WXYZ</string><key>BundleID</key><string>org.example.other</string>
     <key>PID</key><integer>504</integer><key>Name</key><string>Other</string></dict>
+  <dict><key>Signature</key><string>KeyG</string><key>BundleID</key><string>org.example.old-editor</string>
+    <key>PID</key><integer>505</integer><key>Name</key><string>OldEditor</string></dict>
 </array></dict></plist>)";
     socket = TestEnvironment::root() + "/desk.sock";
     auto desk = std::make_unique<ChildProcess>(std::vector<std::string> {bin("vyr7k-fakedesk"), "--socket", socket, "serve", fixture});

@@ -39,8 +39,9 @@ std::string copyEditorBundle(const std::string& destination);
 // `argv` through the shell, its standard error merged into its output.
 std::vector<std::string> mergingStandardError(std::vector<std::string> argv);
 
-// The fake desktop with the editor and three applications ('ABCD',
-// '????' as org.example.cut and 'WXYZ' as org.example.other), `front` in
+// The fake desktop with the editor and four applications ('ABCD',
+// '????' as org.example.cut, 'WXYZ' as org.example.other and the older
+// video editor's signature 'KeyG' as org.example.old-editor), `front` in
 // front; `socket` receives its socket's path.
 std::unique_ptr<ChildProcess> startDesk(const std::string& front, std::string& socket);
 bool bringToFront(const std::string& socket, const std::string& bundleID);
