@@ -35,7 +35,7 @@ using platform::layoutItem;
 // The texts of the window. Each step's text is added to the message with a
 // line feed; a step's detail line follows on a line of its own, indented.
 constexpr const char* kFirstMessage
-    = "VYR-7100 Ethernet needs to install its MIDI driver, its support files and its background applications.\n\n"
+    = "VYR-7100 Ethernet needs to install its MIDI driver, support files, background application and uninstaller. "
       "Click Continue to install them.";
 constexpr const char* kSeparator = "\n________\n";
 constexpr const char* kDetailIndent = "\n    ";
@@ -176,6 +176,7 @@ void QNLInstaller::startInstall(const QNLInstallerNames& names, bool installPlug
     if (validInstallation())
         return;
 
+    windowView_.reset();
     window_ = std::make_unique<QNLInstallWindow>();
     window_->cancelPressed = [this] { cancelInstall(); };
     window_->continuePressed = [this] { initiateInstall(); };
@@ -189,6 +190,8 @@ void QNLInstaller::startInstall(const QNLInstallerNames& names, bool installPlug
     } else {
         window_->setMessageText(kFirstMessage);
     }
+    if (services_.makeWindowView)
+        windowView_ = services_.makeWindowView(*window_);
 
     window_->makeKeyAndOrderFront();
     const int result = platform::app::Dialogs::current().runModal(window_.get());

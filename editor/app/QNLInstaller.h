@@ -60,6 +60,10 @@ struct QNLInstallerServices {
     std::function<bool(const std::string& bundlePath)> enableLoginItem;
     // How the copies are made (FileCopier::standard()).
     platform::files::FileCopier* copier = nullptr;
+    // Makes the view of each run's window before it is shown; the view
+    // lives as long as the handle and is dropped before its window. Empty:
+    // the window has no view (the dialogs then run it as they can).
+    std::function<std::shared_ptr<void>(QNLInstallWindow& window)> makeWindowView;
 };
 
 class QNLInstaller final : public QNLInstallerEntry {
@@ -142,6 +146,8 @@ private:
     std::optional<std::string> homeProblem_;
     std::unique_ptr<QNLInstallWindow> window_;
     std::unique_ptr<QNLSetupViewController> setupViewController_;
+    // Last, so that the view goes before the window and page it shows.
+    std::shared_ptr<void> windowView_;
 };
 
 } // namespace editor

@@ -19,6 +19,7 @@
 #include "editor/ui/QuitOnSignals.h"
 #include "editor/ui/RunLoopBridge.h"
 #include "editor/ui/WindowPictures.h"
+#include "editor/views/InstallWindowView.h"
 #include "editor/views/UndoGroupingFilter.h"
 #include "ipc/EditorPreferences.h"
 #include "platform/app/Dialogs.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     services.installerFactory = [bundle = services.mainBundle](editor::QNLWindow* parent) {
         editor::QNLInstallerServices installer;
         installer.mainBundle = bundle;
+        installer.makeWindowView = editor::views::makeInstallWindowView;
         return std::make_unique<editor::QNLInstaller>(parent, std::move(installer));
     };
     editor::ui::ImageStore::setBundle(services.mainBundle);
