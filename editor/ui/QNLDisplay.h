@@ -144,7 +144,7 @@ public:
     std::int32_t displayGroup() const override;
     std::int32_t displayIndex() const override;
 
-protected:
+    // Line `line` of LCD display `display`.
     QNLLCDDisplay(QWidget* parent, std::int32_t display, std::int32_t line);
 
 private:
@@ -152,11 +152,15 @@ private:
     std::int32_t line_ = -1;
 };
 
-template <std::int32_t Display, std::int32_t Line>
-class QNLLCDDisplayLine : public QNLLCDDisplay {
+// Line `Line` of LCD display `Display`, in the looks of `LineView`.
+template <class LineView, std::int32_t Display, std::int32_t Line>
+class LCDDisplayLine : public LineView {
 public:
-    explicit QNLLCDDisplayLine(QWidget* parent = nullptr) : QNLLCDDisplay(parent, Display, Line) {}
+    explicit LCDDisplayLine(QWidget* parent = nullptr) : LineView(parent, Display, Line) {}
 };
+
+template <std::int32_t Display, std::int32_t Line>
+using QNLLCDDisplayLine = LCDDisplayLine<QNLLCDDisplay, Display, Line>;
 
 using QNLLCDDisplay1Line1 = QNLLCDDisplayLine<0, 0>;
 using QNLLCDDisplay1Line2 = QNLLCDDisplayLine<0, 1>;
@@ -170,16 +174,14 @@ class VYR7kLCDDisplay : public QNLLCDDisplay {
 public:
     explicit VYR7kLCDDisplay(QWidget* parent = nullptr);
 
-protected:
     VYR7kLCDDisplay(QWidget* parent, std::int32_t display, std::int32_t line);
+
+protected:
     void prepareAttributes() override;
 };
 
 template <std::int32_t Display, std::int32_t Line>
-class VYR7kLCDDisplayLine : public VYR7kLCDDisplay {
-public:
-    explicit VYR7kLCDDisplayLine(QWidget* parent = nullptr) : VYR7kLCDDisplay(parent, Display, Line) {}
-};
+using VYR7kLCDDisplayLine = LCDDisplayLine<VYR7kLCDDisplay, Display, Line>;
 
 using VYR7kLCDDisplay1Line1 = VYR7kLCDDisplayLine<0, 0>;
 using VYR7kLCDDisplay1Line2 = VYR7kLCDDisplayLine<0, 1>;

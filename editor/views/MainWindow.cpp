@@ -11,6 +11,7 @@
 #include "editor/ui/QtDialogs.h"
 #include "editor/ui/WindowPictures.h"
 #include "editor/views/QNLLayerSelectMatrix.h"
+#include "editor/views/SurfaceViews.h"
 #include "editor/views/MenuView.h"
 #include "editor/views/QNLMatrix.h"
 #include "editor/views/QNLWindow.h"
@@ -152,6 +153,8 @@ void MainWindow::connectToController()
     if (!controller || awake_)
         return;
     awake_ = true;
+    for (const auto& [key, place] : places_)
+        fillPlace(key.first, key.second, *place, controller->mainBundle());
     menu_ = new MenuView(*window_, controller->menus().mainMenu());
     if (auto* console = dynamic_cast<VYR7100Controller*>(controller))
         new SheetViews(*console, *window_);
