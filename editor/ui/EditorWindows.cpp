@@ -2,6 +2,7 @@
 
 #include "editor/app/QNLController.h"
 #include "editor/app/QNLViewModels.h"
+#include "editor/inspector/InspectorController.h"
 #include "editor/ui/WindowLayout.h"
 #include "editor/views/KeysetSummaryController.h"
 #include "editor/views/MainWindow.h"
@@ -40,6 +41,10 @@ std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
     if (nibName == views::MainWindow::kNibName)
         if (auto layout = layoutForNib(nibName))
             return std::make_unique<views::MainWindow>(*layout);
+    if (nibName == inspector::InspectorController::kNibName) {
+        const QNLController* controller = QNLController::controller();
+        return std::make_unique<inspector::InspectorController>(controller ? controller->mainBundle() : nullptr);
+    }
     if (nibName == kKeysetSummaryNib)
         if (QNLController* controller = QNLController::controller())
             return std::make_unique<views::VYR7kKeysetSummaryController>(controller->modelData(), controller);
