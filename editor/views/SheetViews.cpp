@@ -6,6 +6,7 @@
 #include "editor/app/VYR7kFramoraGrouping.h"
 #include "editor/ui/Matrix.h"
 #include "editor/ui/QtDialogs.h"
+#include "editor/ui/WindowPictures.h"
 #include "editor/views/ModelBindings.h"
 #include "editor/views/QNLUpdateOnKeyDownTextField.h"
 
@@ -24,12 +25,23 @@ namespace {
 constexpr QSize kStatusCell(110, 22);
 constexpr QSize kChoiceCell(360, 36);
 
-QDialog* makeSheet(QWidget& parent, const char* name, const void* identity)
+// A sheet: its dialog known by `identity`, a column of rows with a form on top.
+struct Sheet {
+    QDialog* dialog;
+    QVBoxLayout* layout;
+    QFormLayout* form;
+};
+
+Sheet makeSheet(QWidget& parent, const char* name, const void* identity)
 {
-    auto* sheet = new QDialog(&parent, Qt::Sheet | Qt::Dialog);
-    sheet->setObjectName(name);
-    ui::QtDialogs::registerWidget(identity, sheet);
-    return sheet;
+    auto* dialog = new QDialog(&parent, Qt::Sheet | Qt::Dialog);
+    dialog->setObjectName(name);
+    ui::setWindowNames(*dialog, name, QString());
+    ui::QtDialogs::registerWidget(identity, dialog);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    return {dialog, layout, form};
 }
 
 QLineEdit* addField(QFormLayout& form, const QString& label, const QString& name, QNLTextField& model,
@@ -61,7 +73,7 @@ void addButtons(QBoxLayout& layout, std::function<void()> ok, std::function<void
 }
 
 ui::Matrix* addMatrix(QBoxLayout& layout, const QString& name, int tag, QNLMatrix& model, QSize cell,
-                      std::function<void(int)> clicked, bool vertical)
+                      std::function<void(int)> clicked, bool vertical, int position = -1)
 {
     auto* matrix = new ui::Matrix;
     matrix->setObjectName(name);
@@ -69,7 +81,7 @@ ui::Matrix* addMatrix(QBoxLayout& layout, const QString& name, int tag, QNLMatri
     const int count = int(model.cells().size());
     matrix->setGrid(vertical ? count : 1, vertical ? 1 : count, cell, QSize(4, 4));
     bindMatrix(*matrix, model, std::move(clicked));
-    layout.addWidget(matrix);
+    layout.insertWidget(position, matrix);
     return matrix;
 }
 
@@ -85,48 +97,43 @@ SheetViews::SheetViews(VYR7100Controller& controller, QWidget& parent) : QObject
 void SheetViews::makePreferencesSheet(VYR7100Controller& controller, QWidget& parent)
 {
     QNLPreferenceSheets& sheets = controller.sheets();
-    preferences_ = makeSheet(parent, "preferencePanel", sheets.preferencePanel());
-    auto* layout = new QVBoxLayout(preferences_);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    const Sheet sheet = makeSheet(parent, "preferencePanel", sheets.preferencePanel());
+    preferences_ = sheet.dialog;
     for (int part = 0; part < 4; ++part)
-        addField(*form, part == 0 ? "Surface address" : "", QString("ipAddress%1Field").arg(part),
+        addField(*sheet.form, part == 0 ? "Surface address" : "", QString("ipAddress%1Field").arg(part),
                  sheets.ipAddressField(part));
-    addField(*form, "Port", "ethernetPortField", sheets.ethernetPortField());
+    addField(*sheet.form, "Port", "ethernetPortField", sheets.ethernetPortField());
     for (int tag : {10, 11, 12})
         if (QNLMatrix* model = controller.statusMatrices().matrixWithTag(tag))
-            addMatrix(*layout, QString("statusMatrix%1").arg(tag), tag, *model, kStatusCell,
+            addMatrix(*sheet.layout, QString("statusMatrix%1").arg(tag), tag, *model, kStatusCell,
                       [&controller, tag](int) { controller.handleStatusPrefRadioGroups(tag); }, false);
-    addButtons(*layout, [&sheets] { sheets.okPrefsWindow(); }, [&sheets] { sheets.cancelPrefsWindow(); });
+    addButtons(*sheet.layout, [&sheets] { sheets.okPrefsWindow(); }, [&sheets] { sheets.cancelPrefsWindow(); });
 }
 
 void SheetViews::makeAppPortSheet(VYR7100Controller& controller, QWidget& parent)
 {
     QNLPreferenceSheets& sheets = controller.sheets();
-    appPort_ = makeSheet(parent, "appPortPanel", sheets.appPortPanel());
-    auto* layout = new QVBoxLayout(appPort_);
-    addMatrix(*layout, "appPortMatrix", 0, sheets.appPortMatrix(), kChoiceCell, nullptr, true);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    const Sheet sheet = makeSheet(parent, "appPortPanel", sheets.appPortPanel());
+    appPort_ = sheet.dialog;
+    // The choice above the field.
+    addMatrix(*sheet.layout, "appPortMatrix", 0, sheets.appPortMatrix(), kChoiceCell, nullptr, true, 0);
     auto* field = new QNLUpdateOnKeyDownTextField;
     field->appPortChanged = [&sheets] { sheets.appPortChanged(); };
-    addField(*form, "Port", "appPortField", sheets.appPortField(), field);
+    addField(*sheet.form, "Port", "appPortField", sheets.appPortField(), field);
     auto* search = new QPushButton("Find Available Port");
     search->setObjectName("searchButton");
     connect(search, &QPushButton::clicked, search, [&sheets] { asUserEvent([&sheets] { sheets.findAvailablePort(); }); });
-    addButtons(*layout, [&sheets] { sheets.okAppPortWindow(); },
+    addButtons(*sheet.layout, [&sheets] { sheets.okAppPortWindow(); },
                [&sheets] { sheets.cancelAppPortWindow(); }, search);
 }
 
 void SheetViews::makeGroupNameSheet(VYR7100Controller& controller, QWidget& parent)
 {
     VYR7kFramoraGrouping& grouping = controller.grouping();
-    groupName_ = makeSheet(parent, "groupNamePanel", grouping.groupNamePanel());
-    auto* layout = new QVBoxLayout(groupName_);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    addField(*form, "Group name", "groupNameField", grouping.groupNameField());
-    addButtons(*layout, [&grouping] { grouping.okGroupNameDialog(); },
+    const Sheet sheet = makeSheet(parent, "groupNamePanel", grouping.groupNamePanel());
+    groupName_ = sheet.dialog;
+    addField(*sheet.form, "Group name", "groupNameField", grouping.groupNameField());
+    addButtons(*sheet.layout, [&grouping] { grouping.okGroupNameDialog(); },
                [&grouping] { grouping.cancelGroupNameDialog(); });
 }
 

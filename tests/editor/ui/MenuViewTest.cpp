@@ -5,13 +5,22 @@
 #include "editor/views/MainWindow.h"
 #include "editor/views/MenuView.h"
 #include "editor/views/QNLWindow.h"
+#include "editor/app/QNLKeysetCommands.h"
+#include "editor/model/QNLKeyset.h"
+#include "editor/model/QNLModelData.h"
+#include "editor/ui/ClipboardPasteboard.h"
+#include "platform/app/InProcessPasteboard.h"
+#include "platform/plist/PlistIO.h"
 #include "tests/editor/ui/MainWindowFixture.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -79,6 +88,27 @@ TEST_F(MenuViewTest, ACtrlShortcutRunsItsCommandOnlyWhenValidationEnablesIt)
     tests::typeKey(&window.widget(), Qt::Key_K, "k", Qt::ControlModifier);
     EXPECT_TRUE(waitForQt([&] { return !controller->capturing() || notes.count("QNLEndCapture") > 0; }))
         << "with a capture running Ctrl+K ends it";
+}
+
+TEST_F(MenuViewTest, CopyKeysetPutsItsXmlOnTheClipboardAndPlainTextThereIsNoKeysetToPaste)
+{
+    startMainWindow();
+    platform::app::Pasteboard::setGeneral(std::make_unique<editor::ui::ClipboardPasteboard>());
+    const std::string name = controller->modelData()->selectedKeyset()->name();
+    controller->userEvent([&] { controller->keysetCommands().handleCopyKeyset(); });
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasFormat("application/x-vyr7k-keyset+plist"));
+    const QByteArray xml = data->data("application/x-vyr7k-keyset+plist");
+    auto archive = platform::plist::parse(std::string_view(xml.constData(), std::size_t(xml.size())));
+    ASSERT_TRUE(archive) << archive.error();
+    ASSERT_TRUE(archive->asDictionary());
+
+    QGuiApplication::clipboard()->setText("not a keyset");
+    const bool couldUndo = controller->undoManager().canUndo();
+    controller->userEvent([&] { controller->keysetCommands().handlePasteKeyset(); });
+    EXPECT_EQ(controller->modelData()->selectedKeyset()->name(), name);
+    EXPECT_EQ(controller->undoManager().canUndo(), couldUndo) << "nothing was pasted";
+    platform::app::Pasteboard::setGeneral(std::make_unique<platform::app::InProcessPasteboard>());
 }
 
 } // namespace

@@ -7,7 +7,12 @@
 #include "editor/ui/QtDialogs.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLUpdateOnKeyDownTextField.h"
+#include "editor/app/VYR7kFramoraGrouping.h"
+#include "editor/model/QNLKeyset.h"
+#include "editor/model/QNLModelData.h"
 #include "platform/app/Dialogs.h"
+#include "platform/app/RecordingDialogs.h"
+#include "platform/events/EventPoster.h"
 #include "tests/editor/ui/MainWindowFixture.h"
 #include "tests/support/editor/EditorTest.h"
 
@@ -30,7 +35,12 @@ protected:
         dialogs = owned.get();
         platform::app::Dialogs::setCurrent(std::move(owned));
     }
-    ~SheetViewsTest() override { platform::app::Dialogs::setCurrent(nullptr); }
+    ~SheetViewsTest() override { platform::app::Dialogs::setCurrent(std::make_unique<platform::app::RecordingDialogs>()); }
+
+    editor::VYR7100Keyset& keyset() const
+    {
+        return dynamic_cast<editor::VYR7100Keyset&>(*controller->modelData()->selectedKeyset());
+    }
 
     QDialog* shownSheet(const char* name)
     {
@@ -117,6 +127,35 @@ TEST_F(SheetViewsTest, TypingInTheApplicationPortFieldChoosesToConnectAndTheSear
     ASSERT_TRUE(tests::clickButton(sheet, "OK"));
     EXPECT_TRUE(driverStandIn->waitForPrefix("ApEP", kEditorPatience).has_value());
     EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(SheetViewsTest, TheGroupNameSheetNamesANewGroupOfTheMarkedPanelButtons)
+{
+    startMainWindow();
+    auto& grouping = controller->grouping();
+    for (int button : {4, 7})
+        controller->userEvent([&] {
+            controller->handleQNLControlGroupWithModifiers(button, editor::VYR7100Controller::kFramoraLCDButtonsOnscreenGroup,
+                                                           platform::events::kFlagShift);
+        });
+    ASSERT_EQ(grouping.framoraSelection().size(), 2u);
+
+    for (const char* button : {"Cancel", "OK"}) {
+        controller->userEvent([&] { grouping.handleFramoraMenuItems(editor::VYR7kFramoraGrouping::kNewGroupTag); });
+        QDialog* sheet = nullptr;
+        ASSERT_TRUE(waitForQt([&] {
+            sheet = qobject_cast<QDialog*>(QtDialogs::widgetForIdentity(grouping.groupNamePanel()));
+            return sheet && sheet->isVisible();
+        }));
+        auto* field = sheet->findChild<QLineEdit*>("groupNameField");
+        ASSERT_TRUE(field);
+        retype(field, "G1");
+        EXPECT_EQ(grouping.groupNameField().text(), "G1");
+        ASSERT_TRUE(tests::clickButton(sheet, button));
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(keyset().numberOfFramoraGroups(), std::string(button) == "OK" ? 1 : 0) << button;
+    }
+    EXPECT_TRUE(driverStandIn->waitForPrefix("CrCG", kEditorPatience).has_value()) << "OK sends the group";
 }
 
 } // namespace

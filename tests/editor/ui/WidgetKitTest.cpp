@@ -161,13 +161,23 @@ struct Library final : editor::ui::ColumnBrowserDataSource {
     bool isColumnValid(int column) override { return column < validColumns; }
 };
 
-TEST_F(WidgetKitTest, TheBrowserOpensBranchesKeepsNamesWholeAndRefusesDisabledRows)
-{
+// A browser on the library, column 0 loaded.
+struct LoadedBrowser {
     editor::ui::ColumnBrowser browser;
     Library library;
-    library.browser = &browser;
-    browser.setDataSource(&library);
-    browser.loadColumnZero();
+    LoadedBrowser()
+    {
+        library.browser = &browser;
+        browser.setDataSource(&library);
+        browser.loadColumnZero();
+    }
+};
+
+TEST_F(WidgetKitTest, TheBrowserOpensBranchesKeepsNamesWholeAndRefusesDisabledRows)
+{
+    LoadedBrowser loaded;
+    editor::ui::ColumnBrowser& browser = loaded.browser;
+    Library& library = loaded.library;
     ASSERT_EQ(browser.columnCount(), 1);
     EXPECT_EQ(browser.titleOfColumn(0), "Folders");
 
@@ -197,11 +207,8 @@ TEST_F(WidgetKitTest, TheBrowserOpensBranchesKeepsNamesWholeAndRefusesDisabledRo
 
 TEST_F(WidgetKitTest, TheBrowserSendsItsDoubleActionForEnabledRowsOnly)
 {
-    editor::ui::ColumnBrowser browser;
-    Library library;
-    library.browser = &browser;
-    browser.setDataSource(&library);
-    browser.loadColumnZero();
+    LoadedBrowser loaded;
+    editor::ui::ColumnBrowser& browser = loaded.browser;
     browser.resize(400, 300);
     browser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
