@@ -6,6 +6,7 @@
 #include "editor/ui/WindowLayout.h"
 #include "editor/views/KeysetSummaryController.h"
 #include "editor/views/MainWindow.h"
+#include "editor/views/QNLAboutBoxController.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/log/Log.h"
 
@@ -48,6 +49,9 @@ std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
     if (nibName == kKeysetSummaryNib)
         if (QNLController* controller = QNLController::controller())
             return std::make_unique<views::VYR7kKeysetSummaryController>(controller->modelData(), controller);
+    if (nibName == views::VYR7kAboutBoxController::kNibName)
+        if (auto layout = layoutForNib(nibName))
+            return std::make_unique<views::VYR7kAboutBoxController>(*layout, QNLController::controller()->mainBundle());
     return std::make_unique<QNLWindow>(nibName);
 }
 
