@@ -78,7 +78,6 @@ protected:
         platform::app::Dialogs::setCurrent(std::move(recording));
         app = tests::TestEnvironment::root() + "/apps/VYR-7100 Ethernet.app";
         ASSERT_EQ(tests::copyEditorBundle(app), "") << "the built editor bundle";
-        addUninstallerStandIn();
     }
 
     void TearDown() override
@@ -95,20 +94,6 @@ protected:
                 kill(p.pid, SIGKILL);
         }
         EXPECT_TRUE(gone) << "turning the login items off stops their programs";
-    }
-
-    // Until the uninstaller is built, a stand-in bundle in its place.
-    void addUninstallerStandIn()
-    {
-        const std::string uninstaller = platform::bundledPath(app, layoutItem(InstallItem::Uninstaller));
-        if (fs::exists(uninstaller))
-            return;
-        fs::create_directories(uninstaller + "/Contents/Linux");
-        platform::PlistDictionary info;
-        info.set("CFBundleIdentifier", platform::Plist::string("com.quarnell.vyr7100-uninstaller"));
-        info.set("CFBundleExecutable", platform::Plist::string("vyr7100-uninstaller"));
-        ASSERT_TRUE(platform::plist::writeFileAtomic(uninstaller + "/Contents/Info.plist", platform::Plist(info)));
-        fs::copy_file(tests::bin("vyr7k-test-idle"), uninstaller + "/Contents/Linux/vyr7100-uninstaller");
     }
 
     editor::QNLInstallerServices services()
