@@ -4,13 +4,18 @@
 #include "platform/app/NotificationCenter.h"
 #include "platform/log/Log.h"
 
+#include <QVBoxLayout>
+
 namespace editor::inspector {
 
 using platform::app::NotificationCenter;
 
 QNLActionEditorView::QNLActionEditorView(QNLActionContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container)
+    : QWidget(parent), container_(container), content_(new QWidget(this)), contentLayout_(new QVBoxLayout(content_))
 {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(content_);
     auto& centre = NotificationCenter::defaultCenter();
     centre.addObserver(notification::kNewActionSelected, platform::app::kAnySender, this,
                        [this](const platform::app::Notification&) { updateForNewAction(); });

@@ -19,6 +19,8 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 #include <cstdint>
 
 namespace editor::inspector {
@@ -48,8 +50,16 @@ Q_SIGNALS:
     // The container's action was edited, made or removed.
     void actionEdited();
 
+protected:
+    // The one child that holds the editor's controls, in a column: the lock
+    // disables it, so each control inside keeps its own enabled state.
+    QWidget* contentView() const { return content_; }
+    QVBoxLayout* contentLayout() const { return contentLayout_; }
+
 private:
     QNLActionContainer& container_;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* contentLayout_ = nullptr;
     bool locked_ = false;
 };
 

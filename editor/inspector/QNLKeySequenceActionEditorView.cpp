@@ -51,11 +51,8 @@ QNLKeySequenceActionEditorView::QNLKeySequenceActionEditorView(EditorFamily fami
                                                                QWidget* parent)
     : QNLActionEditorView(container, parent), editing_(family, container)
 {
-    auto* content = new QWidget(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(content);
-    auto* layout = new QVBoxLayout(content);
+    QWidget* content = contentView();
+    QVBoxLayout* layout = contentLayout();
 
     const auto directions = directionNames(family);
     if (!directions.empty()) {

@@ -25,11 +25,8 @@ constexpr int kAxisTag = 10;
 QNLMIDIActionEditorView::QNLMIDIActionEditorView(EditorFamily family, QNLActionContainer& container, QWidget* parent)
     : QNLActionEditorView(container, parent), editing_(family, container)
 {
-    auto* content = new QWidget(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(content);
-    auto* layout = new QVBoxLayout(content);
+    QWidget* content = contentView();
+    QVBoxLayout* layout = contentLayout();
 
     if (family == EditorFamily::FourWay) {
         currentAxisRadios_ = makeRadioMatrix(content, kAxisTag, {{0, "Horizontal"}, {1, "Vertical"}}, QSize(90, 20));

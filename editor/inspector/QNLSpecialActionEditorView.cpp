@@ -25,11 +25,8 @@ QNLSpecialActionEditorView::QNLSpecialActionEditorView(EditorFamily family, std:
                                                        QNLActionContainer& container, QWidget* parent)
     : QNLActionEditorView(container, parent), editing_(family, container)
 {
-    auto* content = new QWidget(this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(content);
-    auto* layout = new QVBoxLayout(content);
+    QWidget* content = contentView();
+    QVBoxLayout* layout = contentLayout();
     std::vector<RadioCell> cells;
     for (std::int32_t mode : modes)
         cells.push_back({mode, modeTitle(mode)});
