@@ -9,12 +9,14 @@
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLModelData.h"
 #include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/WindowPictures.h"
 #include "platform/app/NotificationCenter.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QTextDocument>
@@ -91,6 +93,14 @@ TEST_F(KeysetSummaryTest, ColumnsAndTheirWidths)
     summary->attributedControlDescriptorForRow(0, &width);
     ASSERT_GT(width + 24, 318);
     EXPECT_EQ(summary->widthOfColumn(3), int(std::ceil(width)) + 24) << "the widest text and 24 points";
+}
+
+TEST_F(KeysetSummaryTest, TheShownWindowLeavesItsPicture)
+{
+    if (!pictures)
+        GTEST_SKIP() << "no picture folder";
+    const QString path = pictures->folder() + "/QNLKeySumPos.png";
+    EXPECT_TRUE(waitForQt([&] { return QFileInfo::exists(path); })) << path.toStdString();
 }
 
 TEST_F(KeysetSummaryTest, ControlTextsAndTheirAttributes)
