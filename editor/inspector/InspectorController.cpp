@@ -92,6 +92,7 @@ void InspectorController::build()
     auto* layout = new QVBoxLayout(panel_.get());
     auto* header = new QWidget(panel_.get());
     auto* form = new QFormLayout(header);
+    sliderRows_ = form;
     userNameField_ = new QLineEdit(header);
     connect(userNameField_, &QLineEdit::editingFinished, this, [this] {
         model_.userNameChanged(userNameField_->text().toStdString());
@@ -219,9 +220,9 @@ void InspectorController::updateControlEditor()
     if (const auto* joystick = dynamic_cast<const QNLJoystickControl*>(control))
         setSliderQuietly(joystickSensitivitySlider_, std::int64_t(joystick->joystickSensitivity()));
     const unsigned properties = inspectorPageForType(model_.selectedEditor())->properties;
-    brightnessSlider_->setVisible(properties & page_property::kBrightness);
-    sensitivitySlider_->setVisible(properties & page_property::kJogSensitivity);
-    joystickSensitivitySlider_->setVisible(properties & page_property::kJoystickSensitivity);
+    sliderRows_->setRowVisible(brightnessSlider_, properties & page_property::kBrightness);
+    sliderRows_->setRowVisible(sensitivitySlider_, properties & page_property::kJogSensitivity);
+    sliderRows_->setRowVisible(joystickSensitivitySlider_, properties & page_property::kJoystickSensitivity);
 }
 
 void InspectorController::makeKeyAndOrderFront()

@@ -19,6 +19,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -74,6 +75,7 @@ private:
 
     InspectorModel model_;
     std::unique_ptr<InspectorPanel> panel_;
+    QFormLayout* sliderRows_ = nullptr;
     QLineEdit* userNameField_ = nullptr;
     QSlider* brightnessSlider_ = nullptr;
     QSlider* sensitivitySlider_ = nullptr;
