@@ -7,6 +7,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +52,14 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // A test that crashes takes its programs with it, so none is left
+        // running with the test's descriptors.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         dup2(in[0], 0);
         dup2(out[1], 1);
         execve(args[0], args.data(), envp.data());
