@@ -51,7 +51,7 @@ bool QNL_DriverShuttleBuiltInProceduralAction::PlaysKeys() const
     const QNL_DriverKeyset* keyset = OwningKeyset();
     if (!keyset)
         return false;
-    return keyset->Signature() == kAvidSignature
+    return keyset->Signature() == kSecondEditorSignature
         || (keyset->Signature() == QNL_DriverKeyset::kNoSignature && keyset->IsNewEditorKeyset());
 }
 

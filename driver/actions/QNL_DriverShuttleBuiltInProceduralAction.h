@@ -22,7 +22,7 @@
 class QNL_DriverShuttleBuiltInProceduralAction final : public QNL_DriverContinuousBuiltInProceduralAction {
 public:
     static constexpr double kInterval = 0.05;
-    static constexpr std::uint32_t kAvidSignature = 0x41547665; // 'ATve'
+    static constexpr std::uint32_t kSecondEditorSignature = 0x41547665; // 'ATve'
 
     QNL_DriverShuttleBuiltInProceduralAction(const platform::PlistDictionary& archive, QNL_DriverControl* control);
 

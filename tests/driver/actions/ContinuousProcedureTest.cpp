@@ -27,7 +27,7 @@ using platform::PlistDictionary;
 using Answer = tests::FakeIOProcessor::AssistantAnswer;
 using Lines = std::vector<std::string>;
 
-constexpr std::uint32_t kAvid = 0x41547665; // 'ATve'
+constexpr std::uint32_t kSecondEditor = 0x41547665; // 'ATve'
 
 PlistDictionary procedure(std::int64_t type, std::int64_t number)
 {
@@ -251,8 +251,8 @@ TEST_F(ContinuousProcedureTest, AFourWayDragsAPuckOnTheTimerAndOnlyWhenItMoved)
 
 TEST_F(ContinuousProcedureTest, TheShuttlePlaysKeysForTheEditorsThatTakeThem)
 {
-    tests::FakeKeyset avid({}, kAvid);
-    Control shuttle(&avid, "Shuttle");
+    tests::FakeKeyset secondEditor({}, kSecondEditor);
+    Control shuttle(&secondEditor, "Shuttle");
     const auto action = make(0x401, 0, &shuttle);
     const auto keys = [&](std::initializer_list<int> values) {
         for (int v : values)
