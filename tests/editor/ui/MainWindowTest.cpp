@@ -5,6 +5,7 @@
 #include "editor/app/VYR7100Controller.h"
 #include "editor/model/LayoutTables.h"
 #include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/QNLMultiStateButton.h"
 #include "editor/ui/WindowLayout.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLLayerSelectMatrix.h"
@@ -89,6 +90,42 @@ TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell
         notes.clear();
         clickCell(*matrix, c.cell);
         EXPECT_EQ(notes.count("QNLSelectionChange"), 0) << "clicking the selected cell again posts nothing";
+    }
+}
+
+TEST_F(MainWindowTest, AClickInAPartOfTheJogOrCursorStickSelectsThatPartsDataControl)
+{
+    MainWindow& window = startMainWindow();
+    const auto widgetIn = [&](const char* place, int tag) -> editor::ui::QNLMultiStateButton* {
+        QWidget* widget = window.place(place, tag);
+        return widget && !widget->children().isEmpty()
+            ? dynamic_cast<editor::ui::QNLMultiStateButton*>(widget->children().front())
+            : nullptr;
+    };
+    struct Case {
+        const char* place;
+        int group;
+        QPoint point;
+        int part, dataGroup, dataControl;
+    } cases[] = {
+        {"QNLJogShuttlePlace", 16, {70, 70}, 1, 1, 5},   // the jog
+        {"QNLJogShuttlePlace", 16, {70, 12}, 2, 1, 6},   // the shuttle ring
+        {"QNLCursorStickPlace", 22, {45, 16}, 1, 14, 0}, // up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.place << " at (" << c.point.x() << ", " << c.point.y() << ")");
+        editor::ui::QNLMultiStateButton* widget = widgetIn(c.place, c.group);
+        ASSERT_TRUE(widget);
+        ASSERT_FALSE(widget->isPlaceholder()) << "the bundle's Info.plist holds the widget's dictionary";
+        const int previousGroup = controller->modelDataGroupIndex();
+        const int previousControl = controller->modelDataControlIndex();
+        tests::clickAt(widget, c.point);
+        EXPECT_EQ(widget->intValue(), c.part);
+        EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
+        EXPECT_EQ(controller->modelDataControlIndex(), c.dataControl);
+        EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(previousGroup), std::uint32_t(previousControl), 0)));
+        EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(c.dataGroup), std::uint32_t(c.dataControl), 1)));
+        EXPECT_EQ(widget->cell().shownImage(), c.part) << "the clicked part is lit";
     }
 }
 
