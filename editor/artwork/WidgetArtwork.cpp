@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <iterator>
+
 namespace editor::artwork {
 
 namespace {
@@ -35,7 +37,11 @@ platform::Plist operationDictionary(const PathOperation& op)
     return entry;
 }
 
-void drawPart(QPainter& painter, const WidgetPart& part, bool lit)
+// The ring's colour in each colour set; the first is every other part's.
+const QColor kDarkColours[] = { QColor(70, 72, 80), QColor(40, 140, 60), QColor(50, 90, 200), QColor(190, 50, 50) };
+const char* const kColourSetNames[] = { "", "Green", "Blue", "Red" };
+
+void drawPart(QPainter& painter, const WidgetPart& part, bool lit, const QColor& dark)
 {
     const auto path = ui::pathFromOperations(part.outline);
     if (!path)
@@ -45,7 +51,7 @@ void drawPart(QPainter& painter, const WidgetPart& part, bool lit)
     painter.setBrush(QColor(0, 0, 0, 90));
     painter.drawPath(path->translated(1.5, 2));
     painter.setPen(QPen(QColor(20, 20, 24), 1.5));
-    painter.setBrush(lit ? QColor(255, 170, 40) : QColor(70, 72, 80));
+    painter.setBrush(lit ? QColor(255, 170, 40) : dark);
     painter.drawPath(*path);
     painter.setPen(lit ? QColor(20, 20, 24) : QColor(235, 235, 235));
     const QRect labelBox(part.labelCentre - QPoint(40, 8), QSize(80, 16));
@@ -70,22 +76,43 @@ const std::vector<WidgetArtwork>& widgetArtworks()
               { "LT", { 15, 46 }, { oval(1, 32, 28, 28) } },
               { "CTR", { 45, 46 }, { oval(31, 32, 28, 28) } },
           } },
+        { "JoystickControlInfo", "joystick", 100, 35,
+          {
+              { "BTN", { 50, 50 }, { oval(38, 38, 24, 24) } },
+              { "Z", { 50, 31 }, { oval(22, 22, 56, 56) } },
+              { "XY", { 50, 12 }, { oval(2, 2, 96, 96) } },
+          } },
+        { "TrackballRingControlInfo", "trackballRing", 120, std::nullopt,
+          {
+              { "BALL", { 60, 60 }, { oval(25, 25, 70, 70) } },
+              { "RING", { 60, 14 }, { oval(2, 2, 114, 114) } },
+          },
+          true },
     };
     return widgets;
 }
 
-std::string pictureName(const WidgetArtwork& widget, int lit)
+int colourSetCount(const WidgetArtwork& widget)
 {
-    return widget.pictureName + std::to_string(lit);
+    return widget.colourSets ? int(std::size(kColourSetNames)) : 1;
+}
+
+std::string pictureName(const WidgetArtwork& widget, int set, int lit)
+{
+    return widget.pictureName + std::string(kColourSetNames[set]) + std::to_string(lit);
 }
 
 platform::Plist widgetDictionary(const WidgetArtwork& widget)
 {
-    platform::PlistArray images;
+    platform::PlistArray sets;
+    for (int set = 0; set < colourSetCount(widget); ++set) {
+        platform::PlistArray names;
+        for (int lit = 0; lit <= int(widget.parts.size()); ++lit)
+            names.push_back(platform::Plist::string(pictureName(widget, set, lit)));
+        sets.push_back(std::move(names));
+    }
     platform::PlistArray paths;
     paths.push_back(platform::PlistArray {});
-    for (int lit = 0; lit <= int(widget.parts.size()); ++lit)
-        images.push_back(platform::Plist::string(pictureName(widget, lit)));
     for (const WidgetPart& part : widget.parts) {
         platform::PlistArray operations;
         for (const PathOperation& op : part.outline)
@@ -93,13 +120,14 @@ platform::Plist widgetDictionary(const WidgetArtwork& widget)
         paths.push_back(std::move(operations));
     }
     platform::PlistDictionary dictionary;
-    dictionary.set("ImageList", std::move(images));
+    dictionary.set("ImageList", widget.colourSets ? platform::Plist(std::move(sets)) : std::move(sets.front()));
     dictionary.set("PathList", std::move(paths));
-    dictionary.set("ControlTag", platform::Plist::integer(widget.controlTag));
+    if (widget.controlTag)
+        dictionary.set("ControlTag", platform::Plist::integer(*widget.controlTag));
     return dictionary;
 }
 
-QImage widgetPicture(const WidgetArtwork& widget, int lit)
+QImage widgetPicture(const WidgetArtwork& widget, int set, int lit)
 {
     QImage picture(widget.size, widget.size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -110,8 +138,9 @@ QImage widgetPicture(const WidgetArtwork& widget, int lit)
     font.setBold(true);
     painter.setFont(font);
     // The last part lies below: draw from the last to the first.
-    for (int i = int(widget.parts.size()); i >= 1; --i)
-        drawPart(painter, widget.parts[std::size_t(i - 1)], i == lit);
+    const int last = int(widget.parts.size());
+    for (int i = last; i >= 1; --i)
+        drawPart(painter, widget.parts[std::size_t(i - 1)], i == lit, kDarkColours[i == last ? set : 0]);
     return picture;
 }
 

@@ -5,8 +5,9 @@
 //
 //   for (const WidgetArtwork& widget : widgetArtworks()) {
 //       dictionary.set(widget.infoKey, widgetDictionary(widget));
-//       for (int lit = 0; lit <= int(widget.parts.size()); ++lit)
-//           widgetPicture(widget, lit).save(pictureFile(widget, lit));
+//       for (int set = 0; set < colourSetCount(widget); ++set)
+//           for (int lit = 0; lit <= int(widget.parts.size()); ++lit)
+//               widgetPicture(widget, set, lit).save(pictureFile(widget, set, lit));
 //   }
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,19 +35,28 @@ struct WidgetArtwork {
     const char* infoKey;
     const char* pictureName;
     int size;
-    std::int32_t controlTag;
+    // None for the trackball ring, whose tag is its trackball's group.
+    std::optional<std::int32_t> controlTag;
     // Part 1 first; an earlier part is hit first and drawn on top.
     std::vector<WidgetPart> parts;
+    // The trackball ring's four colour sets (default, green, blue, red),
+    // which tint its last part, the ring.
+    bool colourSets = false;
 };
 
 const std::vector<WidgetArtwork>& widgetArtworks();
 
-// The name of picture `lit` (0: nothing lit, i: part i lit), without ".png".
-std::string pictureName(const WidgetArtwork& widget, int lit);
+// 4 with colour sets, else 1.
+int colourSetCount(const WidgetArtwork& widget);
 
-// ImageList, PathList (entry 0 empty) and ControlTag.
+// The name of picture `lit` (0: nothing lit, i: part i lit) of colour set
+// `set`, without ".png".
+std::string pictureName(const WidgetArtwork& widget, int set, int lit);
+
+// ImageList (one array of names, or one per colour set), PathList (entry 0
+// empty) and ControlTag.
 platform::Plist widgetDictionary(const WidgetArtwork& widget);
 
-QImage widgetPicture(const WidgetArtwork& widget, int lit);
+QImage widgetPicture(const WidgetArtwork& widget, int set, int lit);
 
 } // namespace editor::artwork

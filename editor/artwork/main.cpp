@@ -36,11 +36,14 @@ int main(int argc, char** argv)
     }
     for (const auto& widget : editor::artwork::widgetArtworks()) {
         dictionary->set(widget.infoKey, editor::artwork::widgetDictionary(widget));
-        for (int lit = 0; lit <= int(widget.parts.size()); ++lit) {
-            const QString file = resources + "/" + QString::fromStdString(editor::artwork::pictureName(widget, lit)) + ".png";
-            if (!editor::artwork::widgetPicture(widget, lit).save(file, "PNG")) {
-                std::fprintf(stderr, "vyr7k-artwork: cannot write %s\n", qPrintable(file));
-                return 1;
+        for (int set = 0; set < editor::artwork::colourSetCount(widget); ++set) {
+            for (int lit = 0; lit <= int(widget.parts.size()); ++lit) {
+                const QString name = QString::fromStdString(editor::artwork::pictureName(widget, set, lit));
+                const QString file = resources + "/" + name + ".png";
+                if (!editor::artwork::widgetPicture(widget, set, lit).save(file, "PNG")) {
+                    std::fprintf(stderr, "vyr7k-artwork: cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
             }
         }
     }

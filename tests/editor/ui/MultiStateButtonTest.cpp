@@ -318,4 +318,38 @@ TEST_F(MultiStateButtonTest, RingsShowTheColourSetOfTheirTrackball)
                                                 kPictureColours[0] }));
 }
 
+TEST_F(MultiStateButtonTest, TheEditorsOwnDictionariesHitEachPartWhereItIsDrawn)
+{
+    startController(); // the rings' groups come from its surface description
+    struct Case {
+        std::shared_ptr<QNLMultiStateButton> widget;
+        int size, tag;
+        std::vector<QPoint> partCentres; // part 1 first
+    } cases[] = {
+        {std::make_shared<editor::ui::JogShuttleControl>(), 140, 16, {{70, 70}, {70, 12}}},
+        {std::make_shared<editor::ui::VStickControl>(), 90, 22, {{45, 16}, {75, 46}, {45, 76}, {15, 46}, {45, 46}}},
+        {std::make_shared<editor::ui::JoystickControl>(), 100, 35, {{50, 50}, {50, 31}, {50, 12}}},
+        {std::make_shared<editor::ui::TrackballRingControl2>(), 120, 18, {{60, 60}, {60, 10}}},
+    };
+    for (Case& c : cases) {
+        QNLMultiStateButton& widget = *c.widget;
+        SCOPED_TRACE(widget.infoKey());
+        widget.setAction([](QNLMultiStateButton&) {});
+        widget.awakeFromNib(editorBundle());
+        widget.resize(c.size, c.size);
+        ASSERT_FALSE(widget.isPlaceholder());
+        EXPECT_EQ(widget.tag(), c.tag);
+        const QImage dark = widget.grab().toImage();
+        for (std::size_t i = 0; i < c.partCentres.size(); ++i) {
+            const QPoint at = c.partCentres[i];
+            mouse(&widget, QEvent::MouseButtonPress, at);
+            mouse(&widget, QEvent::MouseButtonRelease, at);
+            EXPECT_EQ(widget.intValue(), int(i + 1)) << "at (" << at.x() << ", " << at.y() << ")";
+            EXPECT_EQ(widget.cell().shownImage(), int(i + 1));
+            EXPECT_NE(widget.grab().toImage().pixelColor(at + QPoint(0, 6)), dark.pixelColor(at + QPoint(0, 6)))
+                << "the part's picture is lit where it is hit";
+        }
+    }
+}
+
 } // namespace
