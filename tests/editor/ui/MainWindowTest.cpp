@@ -127,6 +127,12 @@ TEST_F(MainWindowTest, AClickInAPartOfTheJogOrCursorStickSelectsThatPartsDataCon
         EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(c.dataGroup), std::uint32_t(c.dataControl), 1)));
         EXPECT_EQ(widget->cell().shownImage(), c.part) << "the clicked part is lit";
     }
+
+    editor::ui::QNLMultiStateButton* jog = widgetIn("QNLJogShuttlePlace", 16);
+    ASSERT_TRUE(jog);
+    ASSERT_EQ(jog->cell().shownImage(), 0) << "the cursor stick holds the selection";
+    ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(1, 6, 0, 1)));
+    EXPECT_TRUE(waitForQt([&] { return jog->cell().shownImage() == 2; })) << "the driver's selection lights the shuttle";
 }
 
 TEST_F(MainWindowTest, TheDriversSelectionLightsItsCellAndADisplayDarkensEveryMatrix)
