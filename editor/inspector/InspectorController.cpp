@@ -244,8 +244,7 @@ bool InspectorController::setFrameAutosaveName(const std::string& name)
         return false;
     const QString autosave = QString::fromStdString(name);
     ui::setWindowNames(*panel_, kNibName, autosave);
-    ui::FrameAutosave::restore(*panel_, autosave);
-    new ui::FrameAutosave(*panel_, autosave);
+    ui::FrameAutosave::keep(*panel_, autosave);
     return true;
 }
 

@@ -19,6 +19,12 @@ FrameAutosave::FrameAutosave(QWidget& window, QString name) : QObject(&window), 
 
 QString FrameAutosave::keyForName(const QString& name) { return QStringLiteral("Window Frame ") + name; }
 
+void FrameAutosave::keep(QWidget& window, const QString& name)
+{
+    restore(window, name);
+    new FrameAutosave(window, name);
+}
+
 bool FrameAutosave::restore(QWidget& window, const QString& name)
 {
     const auto value = platform::Preferences::copyValue(keyForName(name).toStdString(), QNL_EditorPreferencesDomain);

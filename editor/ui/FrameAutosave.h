@@ -2,8 +2,7 @@
 // under "Window Frame " + the window's autosave name, as an array of four
 // integers (x, y, width, height; Qt's screen coordinates, y down).
 //
-//   FrameAutosave::restore(window, "QNLMainWindPos");   // at set-up
-//   new FrameAutosave(window, "QNLMainWindPos");        // saves each move
+//   FrameAutosave::keep(window, "QNLMainWindPos");   // restores, then saves each move
 //
 // A restored frame that meets no screen is moved onto the primary screen,
 // so that a window dragged off every screen can always be found again. A
@@ -27,6 +26,8 @@ public:
     // as long as the window (its child).
     FrameAutosave(QWidget& window, QString name);
 
+    // Restores the stored frame of `window`, then saves it at each change.
+    static void keep(QWidget& window, const QString& name);
     static QString keyForName(const QString& name);
     // Moves and sizes `window` to the stored frame; false when none is
     // stored (the window is left as it is).

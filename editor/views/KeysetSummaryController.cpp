@@ -69,8 +69,7 @@ KeysetSummaryController::KeysetSummaryController(QNLModelData* model, QNLControl
     window_->setWindowTitle("Keyset Summary");
     window_->resize(800, 400);
     ui::setWindowNames(*window_, QString::fromStdString(nibName), kFrameName);
-    ui::FrameAutosave::restore(*window_, kFrameName);
-    new ui::FrameAutosave(*window_, kFrameName);
+    ui::FrameAutosave::keep(*window_, kFrameName);
     setFrameAutosaveName(kFrameName);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(kLeftMargin, kLeftMargin, 0, 0);

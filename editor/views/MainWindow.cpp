@@ -220,8 +220,7 @@ bool MainWindow::setFrameAutosaveName(const std::string& name)
         return false;
     const QString autosave = QString::fromStdString(name);
     ui::setWindowNames(*window_, kNibName, autosave);
-    ui::FrameAutosave::restore(*window_, autosave);
-    new ui::FrameAutosave(*window_, autosave);
+    ui::FrameAutosave::keep(*window_, autosave);
     return true;
 }
 
