@@ -1,5 +1,6 @@
 #include "editor/artwork/WidgetArtwork.h"
 
+#include "editor/artwork/PictureMakers.h"
 #include "editor/ui/QNLMultiStateButton.h"
 
 #include <QFont>
@@ -142,6 +143,18 @@ QImage widgetPicture(const WidgetArtwork& widget, int set, int lit)
     for (int i = last; i >= 1; --i)
         drawPart(painter, widget.parts[std::size_t(i - 1)], i == lit, kDarkColours[i == last ? set : 0]);
     return picture;
+}
+
+Artwork widgetArtwork(const ArtworkContext&)
+{
+    Artwork artwork;
+    for (const WidgetArtwork& widget : widgetArtworks()) {
+        artwork.infoEntries.emplace_back(widget.infoKey, widgetDictionary(widget));
+        for (int set = 0; set < colourSetCount(widget); ++set)
+            for (int lit = 0; lit <= int(widget.parts.size()); ++lit)
+                artwork.pictures.push_back({ pictureName(widget, set, lit), widgetPicture(widget, set, lit) });
+    }
+    return artwork;
 }
 
 } // namespace editor::artwork

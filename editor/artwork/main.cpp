@@ -1,23 +1,60 @@
-// vyr7k-artwork: draws the editor's widget pictures and completes its
-// Info.plist, at build time.
+// vyr7k-artwork: draws the editor's pictures and completes its Info.plist,
+// at build time.
 //
-//   vyr7k-artwork BASE-INFO-PLIST OUTPUT-INFO-PLIST RESOURCES-FOLDER
+//   vyr7k-artwork BASE-INFO-PLIST OUTPUT-INFO-PLIST RESOURCES-FOLDER LAYOUTS-FOLDER
 //
-// Reads the configured Info.plist, adds each multi-state widget's
-// dictionary, writes it to the output, and saves the widget's pictures as
-// PNG files into the resources folder. Runs on Qt's offscreen platform.
-#include "editor/artwork/WidgetArtwork.h"
+// Runs every picture maker of the registry (PictureMakers.h), saves each
+// picture as a PNG file into the resources folder, adds the makers' entries
+// to the configured Info.plist and writes it to the output. Runs on Qt's
+// offscreen platform.
+#include "editor/artwork/PictureMakers.h"
 #include "platform/plist/PlistIO.h"
 
 #include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+using editor::artwork::Artwork;
+using editor::artwork::PictureMakerEntry;
+
+// Saves the maker's pictures and adds its entries; a picture or a key that
+// is there already fails.
+bool store(const PictureMakerEntry& maker, Artwork artwork, const QString& resources,
+           platform::PlistDictionary& info, std::set<std::string>& names)
+{
+    for (const auto& picture : artwork.pictures) {
+        if (!names.insert(picture.name + ".png").second) {
+            std::fprintf(stderr, "vyr7k-artwork: %s draws %s again\n", maker.name, picture.name.c_str());
+            return false;
+        }
+        const QString file = resources + "/" + QString::fromStdString(picture.name) + ".png";
+        if (picture.image.isNull() || !picture.image.save(file, "PNG")) {
+            std::fprintf(stderr, "vyr7k-artwork: %s: cannot write %s\n", maker.name, qPrintable(file));
+            return false;
+        }
+    }
+    for (auto& [key, value] : artwork.infoEntries) {
+        if (info.contains(key)) {
+            std::fprintf(stderr, "vyr7k-artwork: %s sets %s again\n", maker.name, key.c_str());
+            return false;
+        }
+        info.set(key, std::move(value));
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vyr7k-artwork BASE-INFO-PLIST OUTPUT-INFO-PLIST RESOURCES-FOLDER\n");
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: vyr7k-artwork BASE-INFO-PLIST OUTPUT-INFO-PLIST RESOURCES-FOLDER LAYOUTS-FOLDER\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -34,18 +71,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vyr7k-artwork: cannot make %s\n", argv[3]);
         return 1;
     }
-    for (const auto& widget : editor::artwork::widgetArtworks()) {
-        dictionary->set(widget.infoKey, editor::artwork::widgetDictionary(widget));
-        for (int set = 0; set < editor::artwork::colourSetCount(widget); ++set) {
-            for (int lit = 0; lit <= int(widget.parts.size()); ++lit) {
-                const QString name = QString::fromStdString(editor::artwork::pictureName(widget, set, lit));
-                const QString file = resources + "/" + name + ".png";
-                if (!editor::artwork::widgetPicture(widget, set, lit).save(file, "PNG")) {
-                    std::fprintf(stderr, "vyr7k-artwork: cannot write %s\n", qPrintable(file));
-                    return 1;
-                }
-            }
-        }
+    const editor::artwork::ArtworkContext context { QString::fromLocal8Bit(argv[4]) };
+    std::set<std::string> names;
+    for (const PictureMakerEntry& maker : editor::artwork::pictureMakers()) {
+        if (!store(maker, maker.make(context), resources, *dictionary, names))
+            return 1;
     }
     if (!platform::plist::writeFileAtomic(argv[2], *info)) {
         std::fprintf(stderr, "vyr7k-artwork: cannot write %s\n", argv[2]);

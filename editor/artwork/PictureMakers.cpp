@@ -1,0 +1,17 @@
+#include "editor/artwork/PictureMakers.h"
+
+namespace editor::artwork {
+
+// Each maker is defined in its own <Name>Artwork.cpp.
+Artwork widgetArtwork(const ArtworkContext&);
+
+const std::vector<PictureMakerEntry>& pictureMakers()
+{
+    // One line per maker: its name for messages, its function.
+    static const std::vector<PictureMakerEntry> makers = {
+        { "widgets", widgetArtwork },
+    };
+    return makers;
+}
+
+} // namespace editor::artwork

@@ -1,0 +1,93 @@
+// vyr7k-artwork as the build runs it: every picture its makers draw lands
+// in the resources folder beside the base Info.plist's own keys and the
+// makers' entries, and a broken base leaves no output.
+#include "platform/plist/PlistIO.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArtworkRun {
+    fs::path folder = fs::path(tests::TestEnvironment::root()) / "artwork";
+    fs::path base = folder / "Info.plist.base";
+    fs::path output = folder / "Info.plist";
+    fs::path resources = folder / "Resources";
+
+    ArtworkRun() { fs::create_directories(folder); }
+    ~ArtworkRun() { fs::remove_all(folder); }
+
+    std::optional<int> run()
+    {
+        tests::ChildProcess tool({ tests::binDir() + "/vyr7k-artwork", base.string(), output.string(),
+                                   resources.string(), tests::sourceDir() + "/editor/views/layouts" });
+        return tool.waitForExit(60);
+    }
+};
+
+const char kBaseInfo[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.base</string></dict></plist>
+)";
+
+QImage resourcePicture(const ArtworkRun& run, const std::string& name)
+{
+    return QImage(QString::fromStdString((run.resources / (name + ".png")).string()));
+}
+
+TEST(ArtworkToolTest, DrawsEveryNamedPictureAndKeepsTheBaseKeys)
+{
+    ArtworkRun run;
+    std::ofstream(run.base) << kBaseInfo;
+    ASSERT_EQ(run.run(), 0);
+
+    auto info = platform::plist::readFile(run.output.string());
+    ASSERT_TRUE(info && info->asDictionary());
+    const auto& dictionary = *info->asDictionary();
+    const platform::Plist* identifier = dictionary.find("CFBundleIdentifier");
+    ASSERT_TRUE(identifier && identifier->asString());
+    EXPECT_EQ(*identifier->asString(), "com.example.base");
+
+    // Every picture a widget dictionary names was drawn, with the widget's
+    // transparent corners.
+    for (const char* key : { "JogShuttleControlInfo", "VStickControlInfo", "JoystickControlInfo",
+                             "TrackballRingControlInfo" }) {
+        const platform::Plist* widget = dictionary.find(key);
+        ASSERT_TRUE(widget && widget->asDictionary()) << key;
+        const platform::Plist* list = widget->asDictionary()->find("ImageList");
+        ASSERT_TRUE(list && list->asArray()) << key;
+        std::vector<const platform::Plist*> names;
+        for (const platform::Plist& entry : *list->asArray()) {
+            if (entry.asArray())
+                for (const platform::Plist& name : *entry.asArray())
+                    names.push_back(&name);
+            else
+                names.push_back(&entry);
+        }
+        ASSERT_FALSE(names.empty()) << key;
+        for (const platform::Plist* name : names) {
+            ASSERT_TRUE(name->asString()) << key;
+            const QImage picture = resourcePicture(run, *name->asString());
+            ASSERT_FALSE(picture.isNull()) << *name->asString() << " of " << key << " was not drawn";
+            EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << *name->asString();
+        }
+    }
+}
+
+TEST(ArtworkToolTest, ABaseThatIsNoDictionaryFailsAndWritesNothing)
+{
+    ArtworkRun run;
+    std::ofstream(run.base) << "<plist version=\"1.0\"><array/></plist>\n";
+    EXPECT_EQ(run.run(), 1);
+    EXPECT_FALSE(fs::exists(run.output));
+}
+
+} // namespace
