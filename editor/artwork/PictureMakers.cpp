@@ -4,12 +4,14 @@ namespace editor::artwork {
 
 // Each maker is defined in its own <Name>Artwork.cpp.
 Artwork widgetArtwork(const ArtworkContext&);
+Artwork romIconArtwork(const ArtworkContext&);
 
 const std::vector<PictureMakerEntry>& pictureMakers()
 {
     // One line per maker: its name for messages, its function.
     static const std::vector<PictureMakerEntry> makers = {
         { "widgets", widgetArtwork },
+        { "ROM icons", romIconArtwork },
     };
     return makers;
 }
