@@ -5,6 +5,7 @@ namespace editor::artwork {
 // Each maker is defined in its own <Name>Artwork.cpp.
 Artwork widgetArtwork(const ArtworkContext&);
 Artwork romIconArtwork(const ArtworkContext&);
+Artwork lcdButtonArtwork(const ArtworkContext&);
 
 const std::vector<PictureMakerEntry>& pictureMakers()
 {
@@ -12,6 +13,7 @@ const std::vector<PictureMakerEntry>& pictureMakers()
     static const std::vector<PictureMakerEntry> makers = {
         { "widgets", widgetArtwork },
         { "ROM icons", romIconArtwork },
+        { "LCD buttons", lcdButtonArtwork },
     };
     return makers;
 }

@@ -8,10 +8,11 @@
 // to the configured Info.plist and writes it to the output. Runs on Qt's
 // offscreen platform.
 #include "editor/artwork/PictureMakers.h"
+#include "editor/ui/EditorFonts.h"
 #include "platform/plist/PlistIO.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <set>
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
+    editor::ui::loadEditorFonts();
 
     auto info = platform::plist::readFile(argv[1]);
     platform::PlistDictionary* dictionary = info ? info->asDictionary() : nullptr;

@@ -1,6 +1,7 @@
 // vyr7k-artwork as the build runs it: every picture its makers draw lands
 // in the resources folder beside the base Info.plist's own keys and the
 // makers' entries, and a broken base leaves no output.
+#include "editor/model/QNL_Constant_Server.h"
 #include "platform/plist/PlistIO.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
@@ -78,6 +79,33 @@ TEST(ArtworkToolTest, DrawsEveryNamedPictureAndKeepsTheBaseKeys)
             const QImage picture = resourcePicture(run, *name->asString());
             ASSERT_FALSE(picture.isNull()) << *name->asString() << " of " << key << " was not drawn";
             EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << *name->asString();
+        }
+    }
+}
+
+TEST(ArtworkToolTest, DrawsTheFourLcdButtonPicturesOfEveryColourCode)
+{
+    ArtworkRun run;
+    std::ofstream(run.base) << kBaseInfo;
+    ASSERT_EQ(run.run(), 0);
+    const editor::VYR7100_Constant_Server names;
+    using NameAt = editor::OptionalName (editor::QNL_Constant_Server::*)(std::int32_t) const;
+    const NameAt variants[] = { &editor::QNL_Constant_Server::lcdButtonOffImageNameAtIndex,
+                                &editor::QNL_Constant_Server::lcdButtonOnImageNameAtIndex,
+                                &editor::QNL_Constant_Server::lcdButtonSelectedOffImageNameAtIndex,
+                                &editor::QNL_Constant_Server::lcdButtonSelectedOnImageNameAtIndex };
+    for (std::int32_t colour = 0; colour < 8; ++colour) {
+        std::vector<QImage> pictures;
+        for (NameAt variant : variants) {
+            const std::string name((names.*variant)(colour).value_or(""));
+            pictures.push_back(resourcePicture(run, name));
+            ASSERT_FALSE(pictures.back().isNull()) << "colour " << colour << ": " << name << " was not drawn";
+        }
+        // One size for the set, and each of the four looks different.
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_EQ(pictures[i].size(), pictures[0].size()) << "colour " << colour;
+            for (std::size_t j = i + 1; j < pictures.size(); ++j)
+                EXPECT_NE(pictures[i], pictures[j]) << "colour " << colour << ": pictures " << i << " and " << j;
         }
     }
 }
