@@ -2,11 +2,13 @@
 
 #include "editor/app/QNLController.h"
 #include "editor/app/QNLViewModels.h"
+#include "editor/model/QNL_Constant_Server.h"
 #include "editor/inspector/InspectorController.h"
 #include "editor/ui/WindowLayout.h"
 #include "editor/views/KeysetSummaryController.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLAboutBoxController.h"
+#include "editor/views/QNL_PeripheralController.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/log/Log.h"
 
@@ -35,6 +37,17 @@ std::optional<WindowLayout> layoutForNib(const std::string& nibName)
     return std::move(*layout);
 }
 
+// A unit's window that the base peripheral controller shows: a nib that
+// the surface description names for a peripheral index.
+bool isPeripheralNib(const QNLController& controller, const std::string& nibName)
+{
+    const QNL_Constant_Server& server = controller.constantServer();
+    for (std::int32_t i = 0; i < server.peripheralCount(); ++i)
+        if (server.nibNameForPeripheralAtIndex(i) == nibName)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
@@ -52,6 +65,9 @@ std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
     if (nibName == views::VYR7kAboutBoxController::kNibName)
         if (auto layout = layoutForNib(nibName))
             return std::make_unique<views::VYR7kAboutBoxController>(*layout, QNLController::controller()->mainBundle());
+    if (QNLController* controller = QNLController::controller(); controller && isPeripheralNib(*controller, nibName))
+        if (auto layout = layoutForNib(nibName))
+            return std::make_unique<views::QNL_PeripheralController>(std::move(*layout), nibName, *controller);
     return std::make_unique<QNLWindow>(nibName);
 }
 

@@ -162,6 +162,7 @@ platform::Expected<WindowLayout> WindowLayout::fromPlist(const platform::Plist& 
     Reader reader;
     WindowLayout layout;
     layout.size = reader.size(*d, "size");
+    layout.title = reader.string(*d, "title");
     std::size_t cells = 0;
     if (const Plist* views = d->find("views")) {
         if (!views->asArray())

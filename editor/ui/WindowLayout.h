@@ -3,6 +3,7 @@
 //
 //   <dict>
 //     <key>size</key>  <array><integer>960</integer><integer>440</integer></array>
+//     <key>title</key> <string>Irisyne</string>           (a titled window's)
 //     <key>views</key> <array>
 //       <dict>
 //         <key>class</key>   <string>QNLMatrix</string>
@@ -61,6 +62,7 @@ struct ViewLayout {
 
 struct WindowLayout {
     QSize size;
+    QString title;
     std::vector<ViewLayout> views;
 
     // The views of `className`, in file order.

@@ -31,31 +31,6 @@ namespace {
 
 constexpr int kShadow = 8;
 
-std::unique_ptr<QNLMatrix> makeMatrix(const QString& className, QWidget* parent)
-{
-    if (className == "QNLFramoraLCDButtonMatrix")
-        return std::make_unique<QNLFramoraLCDButtonMatrix>(parent);
-    if (className == "QNLFramoraParamButtonMatrix")
-        return std::make_unique<QNLFramoraParamButtonMatrix>(parent);
-    if (className == "QNLFramoraActionButtonMatrix")
-        return std::make_unique<QNLFramoraActionButtonMatrix>(parent);
-    if (className == "QNLFramoraFButtonMatrix")
-        return std::make_unique<QNLFramoraFButtonMatrix>(parent);
-    if (className == "QNLMatrix")
-        return std::make_unique<QNLMatrix>(parent);
-    return nullptr;
-}
-
-void placeMatrix(ui::Matrix& matrix, const ui::ViewLayout& view, int windowHeight)
-{
-    matrix.setTag(view.tag);
-    matrix.setGrid(view.rows, view.columns, view.cellSize, view.spacing);
-    matrix.setCells(view.cells);
-    // Titles in white on the dark picture.
-    matrix.setTitleColorOfOpaqueCells(Qt::white);
-    matrix.move(view.frame(windowHeight).topLeft());
-}
-
 } // namespace
 
 QPixmap consolePicture(QSize size)

@@ -3,6 +3,7 @@
 #include "editor/app/QNLController.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/VYR7100Controller.h"
+#include "editor/ui/WindowLayout.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/events/EventPoster.h"
 
@@ -32,15 +33,42 @@ void sendToController(int cellTag, int group, std::uint64_t flags)
     QNLController* controller = QNLController::controller();
     if (!controller)
         return;
-    controller->userEvent([&] {
-        if (auto* console = dynamic_cast<VYR7100Controller*>(controller))
-            console->handleQNLControlGroupWithModifiers(cellTag, group, flags);
-        else
-            controller->handleQNLControlGroup(cellTag, group);
-    });
+    controller->userEvent([&] { handleQNLControlWithModifiers(*controller, cellTag, group, flags); });
 }
 
 } // namespace
+
+void handleQNLControlWithModifiers(QNLController& controller, int cellTag, int group, std::uint64_t modifierFlags)
+{
+    if (auto* console = dynamic_cast<VYR7100Controller*>(&controller))
+        console->handleQNLControlGroupWithModifiers(cellTag, group, modifierFlags);
+    else
+        controller.handleQNLControlGroup(cellTag, group);
+}
+
+std::unique_ptr<QNLMatrix> makeMatrix(const QString& className, QWidget* parent)
+{
+    if (className == "QNLFramoraLCDButtonMatrix")
+        return std::make_unique<QNLFramoraLCDButtonMatrix>(parent);
+    if (className == "QNLFramoraParamButtonMatrix")
+        return std::make_unique<QNLFramoraParamButtonMatrix>(parent);
+    if (className == "QNLFramoraActionButtonMatrix")
+        return std::make_unique<QNLFramoraActionButtonMatrix>(parent);
+    if (className == "QNLFramoraFButtonMatrix")
+        return std::make_unique<QNLFramoraFButtonMatrix>(parent);
+    if (className == "QNLMatrix")
+        return std::make_unique<QNLMatrix>(parent);
+    return nullptr;
+}
+
+void placeMatrix(ui::Matrix& matrix, const ui::ViewLayout& view, int windowHeight)
+{
+    matrix.setTag(view.tag);
+    matrix.setGrid(view.rows, view.columns, view.cellSize, view.spacing);
+    matrix.setCells(view.cells);
+    matrix.setTitleColorOfOpaqueCells(Qt::white);
+    matrix.move(view.frame(windowHeight).topLeft());
+}
 
 QNLMatrix::QNLMatrix(QWidget* parent) : ui::Matrix(parent), handler_(sendToController)
 {

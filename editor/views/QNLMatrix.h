@@ -20,9 +20,18 @@
 #include "editor/ui/Matrix.h"
 
 #include <functional>
+#include <memory>
 
 namespace platform::app {
 struct Notification;
+}
+
+namespace editor {
+class QNLController;
+}
+
+namespace editor::ui {
+struct ViewLayout;
 }
 
 namespace editor::views {
@@ -95,6 +104,17 @@ class QNLFramoraFButtonMatrix : public QNLMatrix {
 public:
     using QNLMatrix::QNLMatrix;
 };
+
+// A click on cell `cellTag` of group `group` with these modifier flags, as
+// `controller` takes it (the console's controller also reads the flags).
+void handleQNLControlWithModifiers(QNLController& controller, int cellTag, int group, std::uint64_t modifierFlags);
+
+// The matrix of a layout's class ("QNLMatrix", "QNLFramoraLCDButtonMatrix",
+// ...); none for another class.
+std::unique_ptr<QNLMatrix> makeMatrix(const QString& className, QWidget* parent);
+// Gives `matrix` the layout's tag, grid, cells and place in a window of
+// `windowHeight`, its titles white on the dark picture.
+void placeMatrix(ui::Matrix& matrix, const ui::ViewLayout& view, int windowHeight);
 
 // The platform's modifier flags (Shift, Option, and Command from Ctrl) of
 // Qt's keyboard modifiers.

@@ -1,0 +1,217 @@
+// The unit windows: made once from the peripherals menu, toggled by it and
+// kept under their autosave names; their matrices, display matrices and
+// multi-state widgets select through the application controller, and the
+// trackball rings follow their colours.
+#include "editor/views/QNL_PeripheralController.h"
+
+#include "editor/app/QNLControllerMenus.h"
+#include "editor/app/QNLMenu.h"
+#include "editor/app/QNLNotificationNames.h"
+#include "editor/app/VYR7100Controller.h"
+#include "editor/model/QNLControl.h"
+#include "editor/model/QNLModelData.h"
+#include "editor/ui/QNLDisplayMatrix.h"
+#include "editor/ui/QNLMultiStateButton.h"
+#include "editor/ui/WindowPictures.h"
+#include "editor/views/QNLMatrix.h"
+#include "platform/app/NotificationCenter.h"
+#include "tests/support/editor/EditorTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <set>
+
+namespace editor::views {
+namespace {
+
+constexpr int kIrisyne = 0;
+
+class PeripheralWindowTest : public tests::EditorTest {
+protected:
+    VYR7100Controller& start()
+    {
+        startDriverStandIn();
+        return startController();
+    }
+
+    // The peripherals menu's item of unit `index`, chosen.
+    void choosePeripheral(int index)
+    {
+        QNLMenuItem* item = controller->menus().windowMenu().itemWithActionAndTag(
+            QNLMenuAction::HandlePeripheralsMenus, index);
+        ASSERT_NE(item, nullptr);
+        controller->performMenuItem(*item);
+    }
+
+    QNL_PeripheralController& openUnit(int index)
+    {
+        choosePeripheral(index);
+        auto* unit = dynamic_cast<QNL_PeripheralController*>(controller->peripheralWindow(index));
+        if (!unit)
+            throw std::runtime_error("the unit's window is not the peripheral controller's");
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&unit->window()));
+        return *unit;
+    }
+
+    bool standInPrinted(const std::string& line)
+    {
+        return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience)
+            .has_value();
+    }
+
+    static void clickCell(ui::Matrix& matrix, int cellTag)
+    {
+        for (std::size_t i = 0; i < matrix.cells().size(); ++i)
+            if (matrix.cells()[i].tag == cellTag)
+                tests::clickAt(&matrix, matrix.cellFrame(int(i)).center());
+    }
+
+    // The cells lit in the unit's matrices, as (group, cell).
+    static std::set<std::pair<int, int>> litCells(const QNL_PeripheralController& unit)
+    {
+        std::set<std::pair<int, int>> lit;
+        for (const QNLMatrix* matrix : unit.matrices())
+            for (const auto& cell : matrix->cells())
+                if (cell.state)
+                    lit.insert({matrix->tag(), cell.tag});
+        return lit;
+    }
+
+    std::string selectedName() const
+    {
+        const QNLControl* control = controller->modelData()->controlForKeysetLayerGroupAtIndex(
+            controller->selectedKeyset(), controller->selectedLayer(), controller->modelDataGroupIndex(),
+            controller->modelDataControlIndex());
+        return control ? control->name() : std::string();
+    }
+};
+
+std::string qctl(std::uint32_t group, std::uint32_t control, std::uint32_t value)
+{
+    return "QCtl 16 " + tests::controlState(group, control, 0, value);
+}
+
+TEST_F(PeripheralWindowTest, TheMenuMakesTheWindowOnceThenClosesAndReopensIt)
+{
+    start();
+    bool pictured = false;
+    QObject::connect(pictures.get(), &ui::WindowPictures::pictureWritten, [&](const QString& path) {
+        pictured = pictured || path.endsWith("/QNLVYR7kIrisyneWindPos.png");
+    });
+    notes.clear();
+    QNL_PeripheralController& unit = openUnit(kIrisyne);
+    EXPECT_EQ(unit.frameAutosaveName(), "QNLVYR7kIrisyneWindPos");
+    EXPECT_EQ(unit.nibName(), "VYR7kIrisyne");
+    EXPECT_EQ(unit.window().windowTitle(), "Irisyne");
+    EXPECT_TRUE(unit.isVisible());
+    EXPECT_TRUE(waitForQt([&] { return unit.isKeyWindow(); })) << "activating the window makes it key";
+    EXPECT_GE(notes.count("QNLSelectedLayerChange"), 1) << "the shown window refreshes";
+    EXPECT_GE(notes.count("QNLWindowDidBecomeKey"), 1);
+    EXPECT_TRUE(waitForQt([&] { return pictured; })) << "the window leaves its picture";
+
+    choosePeripheral(kIrisyne);
+    EXPECT_FALSE(unit.isVisible()) << "the key window closes";
+    EXPECT_FALSE(unit.window().isVisible());
+
+    choosePeripheral(kIrisyne);
+    EXPECT_EQ(controller->peripheralWindow(kIrisyne), &unit) << "the controller is reused";
+    EXPECT_TRUE(unit.window().isVisible());
+
+    // The close box hides the window; the menu shows it again.
+    unit.window().close();
+    EXPECT_FALSE(unit.isVisible());
+    choosePeripheral(kIrisyne);
+    EXPECT_TRUE(unit.window().isVisible());
+}
+
+TEST_F(PeripheralWindowTest, ACellSelectsItsDataControlThroughTheController)
+{
+    start();
+    QNL_PeripheralController& unit = openUnit(kIrisyne);
+    struct Case {
+        int group, cell, dataGroup, dataControl;
+        const char* name;
+    } cases[] = {
+        {13, 1, 10, 0, "B1"},
+        {15, 0, 9, 2, "R3"},
+        {6, 4, 3, 4, "Irisyne Encoder 5"},
+        {10, 7, 6, 7, "Irisyne Page 8"},
+    };
+    // The stand-in's current control is (5, 3).
+    std::pair<int, int> previous {5, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell (" << c.group << ", " << c.cell << ")");
+        QNLMatrix* matrix = unit.matrixWithTag(c.group);
+        ASSERT_NE(matrix, nullptr);
+        clickCell(*matrix, c.cell);
+        EXPECT_EQ(controller->selectedGroup(), c.group);
+        EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
+        EXPECT_EQ(controller->modelDataControlIndex(), c.dataControl);
+        EXPECT_EQ(selectedName(), c.name);
+        EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(previous.first), std::uint32_t(previous.second), 0)));
+        EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(c.dataGroup), std::uint32_t(c.dataControl), 1)));
+        EXPECT_EQ(litCells(unit), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
+        previous = {c.dataGroup, c.dataControl};
+    }
+
+    // The driver's selection of B2 lights its cell in the unit's window.
+    ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(10, 1, 0, 1)));
+    EXPECT_TRUE(waitForQt([&] { return litCells(unit) == std::set<std::pair<int, int>> {{14, 1}}; }));
+}
+
+TEST_F(PeripheralWindowTest, ADisplayLineSelectsTheLCDDisplayAndDarkensTheCells)
+{
+    start();
+    QNL_PeripheralController& unit = openUnit(kIrisyne);
+    clickCell(*unit.matrixWithTag(5), 0);
+    ASSERT_FALSE(litCells(unit).empty());
+    struct Case {
+        int matrix, cell;
+    } cases[] = {{1, 2}, {2, 5}};
+    for (const Case& c : cases) {
+        ui::QNLDisplayMatrix* lines = unit.displayMatrixWithTag(c.matrix);
+        ASSERT_NE(lines, nullptr) << c.matrix;
+        notes.clear();
+        clickCell(*lines, c.cell);
+        EXPECT_TRUE(controller->displaySelected());
+        EXPECT_EQ(controller->selectedDisplay(), c.cell);
+        EXPECT_EQ(controller->selectedDisplayGroup(), 0) << "the LCD lines' display group";
+        EXPECT_EQ(notes.count("QNLDisplaySelectionChange"), 1);
+        EXPECT_TRUE(litCells(unit).empty());
+    }
+}
+
+TEST_F(PeripheralWindowTest, TheRingsSelectTheirTrackballsAndFollowTheirColours)
+{
+    start();
+    QNL_PeripheralController& unit = openUnit(kIrisyne);
+    std::vector<ui::TrackballRingControl*> rings;
+    for (int group : {17, 18, 19}) {
+        auto* ring = dynamic_cast<ui::TrackballRingControl*>(unit.multiStateButtonWithTag(group));
+        ASSERT_NE(ring, nullptr) << group;
+        ASSERT_FALSE(ring->isPlaceholder()) << "the bundle's Info.plist holds the ring's dictionary";
+        rings.push_back(ring);
+    }
+    // The ring's parts: the ball in the middle, then the ring.
+    tests::clickAt(rings[1], QPoint(60, 60));
+    EXPECT_EQ(controller->modelDataGroupIndex(), 11);
+    EXPECT_EQ(controller->modelDataControlIndex(), 1);
+    tests::clickAt(rings[2], QPoint(60, 8));
+    EXPECT_EQ(controller->modelDataGroupIndex(), 12);
+    EXPECT_EQ(controller->modelDataControlIndex(), 2);
+    EXPECT_EQ(rings[2]->cell().shownImage(), 2) << "the ring is lit";
+    EXPECT_EQ(rings[1]->cell().shownImage(), 0);
+
+    platform::app::NotificationCenter::defaultCenter().post(
+        notification::kDispColorChange, controller.get(),
+        platform::app::UserInfo().set("QNLGroupID", 18).set("QNLColor", 2));
+    EXPECT_EQ(rings[0]->color(), 0);
+    EXPECT_EQ(rings[1]->color(), 2) << "ring 18 shows its blue set";
+    EXPECT_EQ(rings[2]->color(), 0);
+}
+
+} // namespace
+} // namespace editor::views
