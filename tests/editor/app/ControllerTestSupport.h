@@ -41,6 +41,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,32 @@ struct DriverMessage {
     }
     std::int64_t integer(const char* key) const { return dictionary().number<std::int64_t>(key).value_or(-999); }
 };
+
+// A line that `vyr7k-port listen` printed ("ID LENGTH HEX") as the message.
+inline DriverMessage driverMessageFromLine(const std::string& line)
+{
+    const auto first = line.find(' ');
+    const auto second = line.find(' ', first == std::string::npos ? first : first + 1);
+    DriverMessage m { platform::fourCharCodeFromString(line.substr(0, first)), {} };
+    if (second != std::string::npos)
+        m.data = tools::parseHex(line.substr(second + 1)).value_or(std::vector<std::uint8_t> {});
+    return m;
+}
+
+// The first control of a type in `layer`: (data group, index).
+inline std::optional<GroupPosition> firstControlOfTypeIn(const QNLLayer& layer, std::int32_t type)
+{
+    for (std::int32_t g = 0; g < layer.numGroups(); ++g) {
+        for (std::int32_t c = 0;; ++c) {
+            const QNLControl* control = layer.controlForGroupAtIndex(g, c);
+            if (!control || control->controlIndex() != c)
+                break;
+            if (control->qnlControlType() == type)
+                return GroupPosition { g, c };
+        }
+    }
+    return std::nullopt;
+}
 
 inline std::vector<std::uint8_t> le32s(std::initializer_list<std::uint32_t> words)
 {
@@ -180,12 +207,7 @@ protected:
         while (auto line = driverChild->waitForLine([](const std::string&) { return true; }, 20)) {
             if (line->rfind("QCAB", 0) == 0)
                 return result;
-            const auto first = line->find(' ');
-            const auto second = line->find(' ', first + 1);
-            DriverMessage m { platform::fourCharCodeFromString(line->substr(0, first)), {} };
-            if (second != std::string::npos)
-                m.data = tools::parseHex(line->substr(second + 1)).value_or(std::vector<std::uint8_t> {});
-            result.push_back(std::move(m));
+            result.push_back(driverMessageFromLine(*line));
         }
         ADD_FAILURE() << "the marker did not arrive";
         return result;
@@ -239,16 +261,8 @@ protected:
     // The first control of a type in layer 0 of keyset 0: (data group, index).
     GroupPosition firstControlOfType(std::int32_t type)
     {
-        const QNLLayer* layer = model().keysetAtIndex(0)->layerAtIndex(0);
-        for (std::int32_t g = 0; g < layer->numGroups(); ++g) {
-            for (std::int32_t c = 0;; ++c) {
-                const QNLControl* control = layer->controlForGroupAtIndex(g, c);
-                if (!control || control->controlIndex() != c)
-                    break;
-                if (control->qnlControlType() == type)
-                    return { g, c };
-            }
-        }
+        if (const auto found = firstControlOfTypeIn(*model().keysetAtIndex(0)->layerAtIndex(0), type))
+            return *found;
         ADD_FAILURE() << "no control of type " << type;
         return {};
     }

@@ -51,12 +51,6 @@ protected:
                                                  UserInfo().set(notification_key::kLock, locked));
     }
     static void newActionSelected() { NotificationCenter::defaultCenter().post(notification::kNewActionSelected); }
-    static void clickCell(ui::Matrix& matrix, int tag)
-    {
-        for (std::size_t i = 0; i < matrix.cells().size(); ++i)
-            if (matrix.cells()[i].tag == tag)
-                tests::clickAt(&matrix, matrix.cellFrame(int(i)).center());
-    }
     template <class W>
     static W* child(QWidget& view, const QString& text)
     {
@@ -98,7 +92,7 @@ TEST_F(ActionEditorViewsTest, KeysTypedIntoTheFieldEditTheKeySequence)
     auto& trackball = show(std::make_unique<QNLKeySequenceActionEditorView>(EditorFamily::FourWay, container));
     newActionSelected();
     EXPECT_EQ(trackball.keystrokeField()->string(), "");
-    clickCell(*trackball.findChild<ui::Matrix*>(), 3);
+    tests::clickCell(*trackball.findChild<ui::Matrix*>(), 3);
     EXPECT_EQ(trackball.editing().currentAxis(), 3u) << "Down";
     EXPECT_EQ(trackball.keystrokeField()->string(), "d");
 }
@@ -107,7 +101,7 @@ TEST_F(ActionEditorViewsTest, TheMIDIEditorBuildsClampedCustomMessagesAndNoneRem
 {
     auto& midi = show(std::make_unique<QNLMIDIActionEditorView>(EditorFamily::Button, container));
     auto& modes = *midi.findChildren<ui::Matrix*>().front();
-    clickCell(modes, 2);
+    tests::clickCell(modes, 2);
     ASSERT_EQ(container.actionType(), 0x104);
     EXPECT_EQ(edits, 1);
     auto* action = container.actionAs<QNLButtonMIDIAction>();
@@ -137,7 +131,7 @@ TEST_F(ActionEditorViewsTest, TheMIDIEditorBuildsClampedCustomMessagesAndNoneRem
     EXPECT_EQ(bytes[2], 0xF1);
     EXPECT_FALSE(fields[2]->isEnabled());
 
-    clickCell(modes, 0);
+    tests::clickCell(modes, 0);
     EXPECT_EQ(container.action(), nullptr);
     EXPECT_EQ(edits, 6);
 }
@@ -146,10 +140,10 @@ TEST_F(ActionEditorViewsTest, TheSpecialEditorChoosesModes)
 {
     const auto modes = inspectorPageForType(0)->specialModes;
     auto& special = show(std::make_unique<QNLSpecialActionEditorView>(EditorFamily::Button, modes, container));
-    clickCell(*special.modeRadios(), 5);
+    tests::clickCell(*special.modeRadios(), 5);
     ASSERT_EQ(container.actionType(), 0x105);
     EXPECT_EQ(container.action()->specialMode(), 5) << "Layer 2 Selector";
-    clickCell(*special.modeRadios(), 0);
+    tests::clickCell(*special.modeRadios(), 0);
     EXPECT_EQ(container.action(), nullptr);
     EXPECT_EQ(edits, 2);
 

@@ -48,13 +48,6 @@ protected:
         return lit;
     }
 
-    static void clickCell(QNLMatrix& matrix, int cellTag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        for (std::size_t i = 0; i < matrix.cells().size(); ++i)
-            if (matrix.cells()[i].tag == cellTag)
-                tests::clickAt(&matrix, matrix.cellFrame(int(i)).center(), modifiers);
-    }
-
     bool standInPrinted(const std::string& line)
     {
         return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience).has_value();
@@ -79,7 +72,7 @@ TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell
         const int previousGroup = controller->modelDataGroupIndex();
         const int previousControl = controller->modelDataControlIndex();
         notes.clear();
-        clickCell(*matrix, c.cell);
+        tests::clickCell(*matrix, c.cell);
         EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
         EXPECT_EQ(controller->modelDataControlIndex(), c.dataControl);
         EXPECT_EQ(notes.count("QNLSelectionChange"), 1);
@@ -88,7 +81,7 @@ TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell
         EXPECT_EQ(litCells(window), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
 
         notes.clear();
-        clickCell(*matrix, c.cell);
+        tests::clickCell(*matrix, c.cell);
         EXPECT_EQ(notes.count("QNLSelectionChange"), 0) << "clicking the selected cell again posts nothing";
     }
 }
@@ -158,7 +151,7 @@ TEST_F(MainWindowTest, ARemoteSelectionOfTheSelectedCellRelightsItOnlyWhenAskedT
     MainWindow& window = startMainWindow();
     QNLMatrix* fKeys = window.matrixWithTag(8);
     ASSERT_TRUE(fKeys);
-    clickCell(*fKeys, 2);
+    tests::clickCell(*fKeys, 2);
     ASSERT_EQ(litCells(window), (std::set<std::pair<int, int>> {{8, 2}}));
     auto& centre = platform::app::NotificationCenter::defaultCenter();
     // Dark, but still the selected cell.

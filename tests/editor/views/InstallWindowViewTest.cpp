@@ -90,13 +90,7 @@ protected:
         typeInto(page.portField(), QString::fromUtf8(port));
     }
 
-    static void clickCell(ui::Matrix* matrix, int cellTag)
-    {
-        for (int index = 0; index < int(matrix->cells().size()); ++index) {
-            if (matrix->cells()[std::size_t(index)].tag == cellTag)
-                tests::clickAt(matrix, matrix->cellFrame(index).center());
-        }
-    }
+    static void clickCell(ui::Matrix* matrix, int cellTag) { tests::clickCell(*matrix, cellTag); }
 
     ui::QtDialogs* dialogs = nullptr;
     QNLWindow parent { "MainMenu" };

@@ -4,6 +4,7 @@
 #include "editor/app/QNLInstaller.h"
 #include "editor/ui/EditorFonts.h"
 #include "editor/ui/EditorWindows.h"
+#include "editor/ui/Matrix.h"
 #include "editor/ui/RunLoopBridge.h"
 #include "editor/ui/WindowPictures.h"
 #include "ipc/EditorPreferences.h"
@@ -253,6 +254,13 @@ const std::string& XvfbEditorTest::display() { return sharedXvfbDisplay(); }
 void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     QTest::mouseClick(widget, button, modifiers, point);
+}
+
+void clickCell(editor::ui::Matrix& matrix, int tag, Qt::KeyboardModifiers modifiers)
+{
+    for (std::size_t i = 0; i < matrix.cells().size(); ++i)
+        if (matrix.cells()[i].tag == tag)
+            clickAt(&matrix, matrix.cellFrame(int(i)).center(), modifiers);
 }
 
 void typeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers)

@@ -67,6 +67,7 @@ class RunLoop;
 namespace editor {
 class VYR7100Controller;
 namespace ui {
+class Matrix;
 class RunLoopBridge;
 class WindowPictures;
 } // namespace ui
@@ -165,6 +166,9 @@ protected:
 // coordinates.
 void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              Qt::MouseButton button = Qt::LeftButton);
+// A click in the middle of the matrix's cell tagged `tag` (none when no
+// cell has that tag).
+void clickCell(editor::ui::Matrix& matrix, int tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A key press and release with the given text: QTest itself gives no text
 // for F5 and lower-case text for Shift+A, so the test says what it wants.
 // Qt sends the widget a shortcut override first, as for any key a program
