@@ -26,15 +26,91 @@ PathOperation oval(int left, int top, int width, int height)
     return op;
 }
 
+PathOperation arc(PathOperation::Kind kind, int centre, float radius, float from, float to)
+{
+    PathOperation op;
+    op.kind = kind;
+    op.x = centre;
+    op.y = centre;
+    op.radius = radius;
+    op.startAngle = from;
+    op.endAngle = to;
+    return op;
+}
+
+// The part between two circles about (centre, centre) from `from` to `to`
+// degrees, counter-clockwise on screen (0 points right, 90 up): out along
+// the outer circle, back along the inner one.
+std::vector<PathOperation> wedge(int centre, float outer, float inner, float from, float to)
+{
+    return { arc(PathOperation::Kind::Arc, centre, outer, from, to),
+             arc(PathOperation::Kind::ClockwiseArc, centre, inner, to, from) };
+}
+
+PathOperation moveTo(int x, int y)
+{
+    PathOperation op;
+    op.kind = PathOperation::Kind::MoveTo;
+    op.x = x;
+    op.y = y;
+    return op;
+}
+
+// A whole ring about (centre, centre): the outer circle counter-clockwise
+// and the inner one, a subpath of its own, clockwise, so the inside stays
+// out of the part. Each circle is two half turns, since an arc of a full
+// turn sweeps nothing.
+std::vector<PathOperation> ring(int centre, int outer, int inner)
+{
+    return { arc(PathOperation::Kind::Arc, centre, float(outer), 0, 180),
+             arc(PathOperation::Kind::Arc, centre, float(outer), 180, 360),
+             moveTo(centre + inner, centre),
+             arc(PathOperation::Kind::ClockwiseArc, centre, float(inner), 360, 180),
+             arc(PathOperation::Kind::ClockwiseArc, centre, float(inner), 180, 0) };
+}
+
+const char* operationName(PathOperation::Kind kind)
+{
+    switch (kind) {
+    case PathOperation::Kind::Oval:
+        return "Oval";
+    case PathOperation::Kind::MoveTo:
+        return "MoveTo";
+    case PathOperation::Kind::LineTo:
+        return "LineTo";
+    case PathOperation::Kind::Arc:
+        return "Arc";
+    case PathOperation::Kind::ClockwiseArc:
+        return "ClockwiseArc";
+    }
+    return "";
+}
+
 platform::Plist operationDictionary(const PathOperation& op)
 {
-    // The widgets draw ovals only; the reader knows the other operations.
     platform::PlistDictionary entry;
-    entry.set("Operation", platform::Plist::string("Oval"));
-    entry.set("Left", platform::Plist::integer(op.x));
-    entry.set("Top", platform::Plist::integer(op.y));
-    entry.set("Width", platform::Plist::integer(op.width));
-    entry.set("Height", platform::Plist::integer(op.height));
+    entry.set("Operation", platform::Plist::string(operationName(op.kind)));
+    switch (op.kind) {
+    case PathOperation::Kind::Oval:
+        entry.set("Left", platform::Plist::integer(op.x));
+        entry.set("Top", platform::Plist::integer(op.y));
+        entry.set("Width", platform::Plist::integer(op.width));
+        entry.set("Height", platform::Plist::integer(op.height));
+        break;
+    case PathOperation::Kind::MoveTo:
+    case PathOperation::Kind::LineTo:
+        entry.set("X", platform::Plist::integer(op.x));
+        entry.set("Y", platform::Plist::integer(op.y));
+        break;
+    case PathOperation::Kind::Arc:
+    case PathOperation::Kind::ClockwiseArc:
+        entry.set("CenterX", platform::Plist::integer(op.x));
+        entry.set("CenterY", platform::Plist::integer(op.y));
+        entry.set("Radius", platform::Plist::real(op.radius));
+        entry.set("StartAngle", platform::Plist::real(op.startAngle));
+        entry.set("EndAngle", platform::Plist::real(op.endAngle));
+        break;
+    }
     return entry;
 }
 
@@ -67,26 +143,26 @@ const std::vector<WidgetArtwork>& widgetArtworks()
         { "JogShuttleControlInfo", "jogShuttle", 140, 16,
           {
               { "JOG", { 70, 70 }, { oval(35, 35, 70, 70) } },
-              { "SHUTTLE", { 70, 18 }, { oval(2, 2, 134, 134) } },
+              { "SHUTTLE", { 70, 18 }, ring(70, 67, 38) },
           } },
         { "VStickControlInfo", "cursorStick", 90, 22,
           {
-              { "UP", { 45, 16 }, { oval(31, 2, 28, 28) } },
-              { "RT", { 75, 46 }, { oval(61, 32, 28, 28) } },
-              { "DN", { 45, 76 }, { oval(31, 61, 28, 28) } },
-              { "LT", { 15, 46 }, { oval(1, 32, 28, 28) } },
-              { "CTR", { 45, 46 }, { oval(31, 32, 28, 28) } },
+              { "UP", { 45, 14 }, wedge(45, 43, 17, 45, 135) },
+              { "RT", { 76, 45 }, wedge(45, 43, 17, -45, 45) },
+              { "DN", { 45, 76 }, wedge(45, 43, 17, 225, 315) },
+              { "LT", { 14, 45 }, wedge(45, 43, 17, 135, 225) },
+              { "CTR", { 45, 45 }, { oval(31, 31, 28, 28) } },
           } },
         { "JoystickControlInfo", "joystick", 100, 35,
           {
-              { "BTN", { 50, 50 }, { oval(38, 38, 24, 24) } },
-              { "Z", { 50, 31 }, { oval(22, 22, 56, 56) } },
-              { "XY", { 50, 12 }, { oval(2, 2, 96, 96) } },
+              { "BTN", { 50, 50 }, { oval(39, 39, 22, 22) } },
+              { "Z", { 50, 31 }, ring(50, 28, 12) },
+              { "XY", { 50, 12 }, ring(50, 48, 29) },
           } },
         { "TrackballRingControlInfo", "trackballRing", 120, std::nullopt,
           {
               { "BALL", { 60, 60 }, { oval(25, 25, 70, 70) } },
-              { "RING", { 60, 14 }, { oval(2, 2, 114, 114) } },
+              { "RING", { 60, 14 }, ring(60, 57, 37) },
           },
           true },
     };

@@ -59,7 +59,6 @@ std::optional<QPainterPath> pathFromOperations(const std::vector<PathOperation>&
     if (operations.empty())
         return std::nullopt;
     QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
     for (const PathOperation& op : operations) {
         switch (op.kind) {
         case PathOperation::Kind::Oval:
@@ -80,6 +79,9 @@ std::optional<QPainterPath> pathFromOperations(const std::vector<PathOperation>&
         }
     }
     path.closeSubpath();
+    // Set last: a path given a fill rule already holds a move to (0, 0), from
+    // which a first arc would be joined by a line.
+    path.setFillRule(Qt::WindingFill);
     return path;
 }
 

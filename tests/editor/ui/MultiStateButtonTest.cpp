@@ -143,6 +143,16 @@ TEST_F(MultiStateButtonTest, OutlinesFollowTheirOperations)
         EXPECT_EQ(clockwise->contains(c.at), c.inClockwise) << c.at.x() << "," << c.at.y();
     }
 
+    // A part that starts with an arc starts where the arc does: a wedge
+    // between two circles holds nothing outside it.
+    const auto wedge = editor::ui::pathFromOperations(
+        { editor::ui::PathOperation { editor::ui::PathOperation::Kind::Arc, 50, 50, 0, 0, 40, 45, 135 },
+          editor::ui::PathOperation { editor::ui::PathOperation::Kind::ClockwiseArc, 50, 50, 0, 0, 20, 135, 45 } });
+    ASSERT_TRUE(wedge);
+    EXPECT_TRUE(wedge->contains(QPointF(50, 20)));
+    EXPECT_FALSE(wedge->contains(QPointF(50, 40))) << "inside the inner circle";
+    EXPECT_FALSE(wedge->contains(QPointF(30, 15))) << "between the origin and the arc";
+
     // Real operands truncate towards zero.
     const auto truncated = read(Plist(PlistArray {
         Plist(PlistArray {}),
