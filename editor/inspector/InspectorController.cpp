@@ -2,6 +2,7 @@
 
 #include "editor/app/QNLController.h"
 #include "editor/inspector/InspectorPanel.h"
+#include "editor/inspector/QNLEmulationActionEditorView.h"
 #include "editor/inspector/QNLKeySequenceActionEditorView.h"
 #include "editor/inspector/QNLMIDIActionEditorView.h"
 #include "editor/inspector/QNLSpecialActionEditorView.h"
@@ -173,6 +174,8 @@ void InspectorController::addEditors(InspectorPageView& view, std::int32_t type)
             editor = new QNLMIDIActionEditorView(table.family, container);
         else if (table.family != EditorFamily::None && id == "SPEC")
             editor = new QNLSpecialActionEditorView(table.family, table.specialModes, container);
+        else if (id == "EMUL")
+            editor = makeEmulationEditor(type, container);
         QWidget* content = editor ? static_cast<QWidget*>(editor) : new QWidget;
         if (editor) {
             connect(editor, &QNLActionEditorView::actionEdited, this, [this] { model_.actionParameterChanged(); });
