@@ -31,6 +31,10 @@ inline constexpr const char* kSelectFramoraGroup = "QNLSelFRGrp";
 inline constexpr const char* kRemoteClipBankChange = "QNLRemoteClipBankChange";
 inline constexpr const char* kRemoteClipParamBankChange = "QNLRemoteClipParamBankChange";
 inline constexpr const char* kRemoteClipActBankChange = "QNLRemoteClipActBankChange";
+// The clip panel's window: the LCD-button bank shown ("QNLBank"), and the
+// parameter or action bank chosen.
+inline constexpr const char* kFramoraBankChange = "QNLFramoraBankChange";
+inline constexpr const char* kFramoraParamBankChange = "QNLFramoraParamBankChange";
 
 // Posted by the inspector and its editors.
 inline constexpr const char* kUserNameChange = "QNLUserNameChange";

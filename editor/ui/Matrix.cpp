@@ -93,6 +93,22 @@ void Matrix::setEnabledOfCellWithTag(int tag, bool enabled)
     }
 }
 
+void Matrix::setImageOfCellWithTag(int tag, const QString& image)
+{
+    if (MatrixCell* cell = findCell(tag)) {
+        cell->image = image;
+        update();
+    }
+}
+
+void Matrix::setAlternateImageOfCellWithTag(int tag, const QString& image)
+{
+    if (MatrixCell* cell = findCell(tag)) {
+        cell->alternateImage = image;
+        update();
+    }
+}
+
 bool Matrix::selectCellWithTag(int tag)
 {
     MatrixCell* cell = findCell(tag);

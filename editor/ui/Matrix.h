@@ -72,6 +72,9 @@ public:
     void setStateOfCellWithTag(int tag, int state);
     void setTitleOfCellWithTag(int tag, const QString& title);
     void setEnabledOfCellWithTag(int tag, bool enabled);
+    // The picture names of the cell's off and on states.
+    void setImageOfCellWithTag(int tag, const QString& image);
+    void setAlternateImageOfCellWithTag(int tag, const QString& image);
 
     // Records the cell of `tag` as selected; false (selection kept) when no
     // cell has that tag.

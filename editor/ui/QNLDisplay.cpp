@@ -128,6 +128,11 @@ void DisplayView::setLookColours(QColor normal, QColor selected)
     attributes_ = { TextAttributes { font, selected }, TextAttributes { font, normal } };
 }
 
+void DisplayView::setLookAttributes(TextAttributes normal, TextAttributes selected)
+{
+    attributes_ = { std::move(normal), std::move(selected) };
+}
+
 void DisplayView::fillBackground()
 {
     QPainter painter(this);

@@ -77,6 +77,8 @@ protected:
     // Two colours that swap roles: normal and selected background; the text
     // of each look is drawn in the other's background.
     void setLookColours(QColor normal, QColor selected);
+    // Text attributes of each look, where they are not the swapped colours.
+    void setLookAttributes(TextAttributes normal, TextAttributes selected);
     const TextAttributes& currentAttributes() const { return attributes_[selected_ ? 1 : 0]; }
     const QColor& currentBackground() const { return colours_[selected_ ? 1 : 0]; }
     const QColor& selectedBackground() const { return colours_[1]; }

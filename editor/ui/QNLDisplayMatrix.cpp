@@ -21,10 +21,6 @@ using platform::app::Notification;
 using platform::app::NotificationCenter;
 using platform::app::UserInfo;
 
-// Posted by the clip panel's window when its parameter or action bank
-// changes.
-constexpr const char* kFramoraParamBankChange = "QNLFramoraParamBankChange";
-
 QNLController* controller() { return QNLController::controller(); }
 
 const UserInfo& infoOf(const void* userInfo) { return *static_cast<const UserInfo*>(userInfo); }
@@ -174,7 +170,7 @@ void QNLDisplayMatrix::handleControlUserNameChange(const void* userInfo)
 void QNL_Framora_LCD_Display::awakeFromNib()
 {
     QNLDisplayMatrix::awakeFromNib();
-    observe(kFramoraParamBankChange, &QNL_Framora_LCD_Display::handleLayerOrKeysetChange);
+    observe(notification::kFramoraParamBankChange, &QNL_Framora_LCD_Display::handleLayerOrKeysetChange);
 }
 
 } // namespace editor::ui

@@ -4,6 +4,7 @@
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/VYR7100Controller.h"
 #include "editor/ui/WindowLayout.h"
+#include "editor/views/QNLFramoraLCDButtonMatrix.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/events/EventPoster.h"
 

@@ -14,7 +14,8 @@
 // A click selects the cell and reaches the controller with the cell's
 // tag, the matrix's tag and the click's modifiers (Ctrl as Command), as one
 // user event. The reduced variants show one bank of a larger range: they
-// light the cell of the selected control modulo 40, 5 or 4.
+// light the cell of the selected control modulo 5 or 4 (the panel's LCD
+// buttons, modulo 40, are QNLFramoraLCDButtonMatrix).
 #pragma once
 
 #include "editor/ui/Matrix.h"
@@ -47,7 +48,7 @@ public:
     explicit QNLMatrix(QWidget* parent = nullptr);
     ~QNLMatrix() override;
 
-    void awakeFromLayout();
+    virtual void awakeFromLayout();
     void setControlHandler(ControlHandler handler) { handler_ = std::move(handler); }
 
     // The selected cell's state off; the selection stays.
@@ -66,16 +67,6 @@ private:
 
     ControlHandler handler_;
     std::uint64_t pressModifiers_ = 0;
-};
-
-// The panel's LCD buttons: 40 to a bank.
-class QNLFramoraLCDButtonMatrix : public QNLMatrix {
-    Q_OBJECT
-public:
-    using QNLMatrix::QNLMatrix;
-
-protected:
-    int cellForControl(int control) const override { return control % 40; }
 };
 
 // The panel's parameter buttons: five to a bank.

@@ -8,6 +8,7 @@
 #include "editor/ui/QNLMultiStateButton.h"
 #include "editor/ui/WindowLayout.h"
 #include "editor/views/MainWindow.h"
+#include "editor/views/QNLFramoraLCDButtonMatrix.h"
 #include "editor/views/QNLLayerSelectMatrix.h"
 #include "editor/views/QNLMatrix.h"
 #include "editor/views/QNLWindow.h"
