@@ -18,13 +18,6 @@ namespace key = editor::notification_key;
 using platform::app::kAnySender;
 using platform::app::Notification;
 
-// A colour code outside the eight pictures draws as none.
-std::int32_t drawnColour(std::int64_t colour)
-{
-    return colour >= 0 && colour < QNLFramoraLCDButtonMatrix::kColourCount ? std::int32_t(colour)
-                                                                            : button_color::kNone;
-}
-
 const QNLMultiColorButtonControl* colouredButton(const QNLControl* control)
 {
     return dynamic_cast<const QNLMultiColorButtonControl*>(control);
@@ -68,23 +61,21 @@ void QNLFramoraLCDButtonMatrix::loadPictureSets()
     const QNLController* controller = QNLController::controller();
     if (!controller)
         return;
-    const QNL_Constant_Server& server = controller->constantServer();
-    using Lookup = OptionalName (QNL_Constant_Server::*)(std::int32_t) const;
-    const Lookup lookups[SetCount] = { &QNL_Constant_Server::lcdButtonOffImageNameAtIndex,
-                                       &QNL_Constant_Server::lcdButtonOnImageNameAtIndex,
-                                       &QNL_Constant_Server::lcdButtonSelectedOffImageNameAtIndex,
-                                       &QNL_Constant_Server::lcdButtonSelectedOnImageNameAtIndex };
-    for (int set = 0; set < SetCount; ++set)
-        for (std::int32_t colour = 0; colour < kColourCount; ++colour) {
-            const auto name = (server.*lookups[set])(colour);
-            pictures_[std::size_t(set)][std::size_t(colour)] =
-                name ? QString::fromUtf8(name->data(), qsizetype(name->size())) : QString();
-        }
+    using ui::LCDButtonPictures;
+    std::size_t i = 0;
+    for (LCDButtonPictures kind : { LCDButtonPictures::Off, LCDButtonPictures::On, LCDButtonPictures::SelectedOff,
+                                    LCDButtonPictures::SelectedOn })
+        pictures_[i++] = ui::LCDButtonPictureSet::load(controller->constantServer(), kind);
 }
 
-QString QNLFramoraLCDButtonMatrix::pictureName(PictureSet set, std::int32_t colour) const
+const QString& QNLFramoraLCDButtonMatrix::offPicture(bool marked, std::int64_t colour) const
 {
-    return pictures_[std::size_t(set)][std::size_t(drawnColour(colour))];
+    return pictures_[marked ? 2 : 0].name(colour);
+}
+
+const QString& QNLFramoraLCDButtonMatrix::onPicture(bool marked, std::int64_t colour) const
+{
+    return pictures_[marked ? 3 : 1].name(colour);
 }
 
 QNLControl* QNLFramoraLCDButtonMatrix::buttonAt(std::int32_t index) const
@@ -104,8 +95,8 @@ QNLControl* QNLFramoraLCDButtonMatrix::buttonAt(std::int32_t index) const
 void QNLFramoraLCDButtonMatrix::setSelectedForCell(bool marked, int cellTag, std::int32_t onColor,
                                                    std::int32_t offColor)
 {
-    setImageOfCellWithTag(cellTag, pictureName(marked ? MarkedOff : Off, offColor));
-    setAlternateImageOfCellWithTag(cellTag, pictureName(marked ? MarkedOn : On, onColor));
+    setImageOfCellWithTag(cellTag, offPicture(marked, offColor));
+    setAlternateImageOfCellWithTag(cellTag, onPicture(marked, onColor));
 }
 
 void QNLFramoraLCDButtonMatrix::applyButton(int cellTag, const QNLControl* control)
@@ -132,9 +123,9 @@ void QNLFramoraLCDButtonMatrix::handleColourChange(const Notification& n, bool o
     const int cellTag = int(*index % kButtonsPerBank);
     const bool marked = isMarked(buttonAt(std::int32_t(*index)));
     if (onColour)
-        setAlternateImageOfCellWithTag(cellTag, pictureName(marked ? MarkedOn : On, drawnColour(*colour)));
+        setAlternateImageOfCellWithTag(cellTag, onPicture(marked, *colour));
     else
-        setImageOfCellWithTag(cellTag, pictureName(marked ? MarkedOff : Off, drawnColour(*colour)));
+        setImageOfCellWithTag(cellTag, offPicture(marked, *colour));
 }
 
 void QNLFramoraLCDButtonMatrix::handleFramoraButtonSelection(const Notification& n)

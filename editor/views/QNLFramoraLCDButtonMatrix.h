@@ -19,6 +19,7 @@
 // Main thread only; the observers go with the matrix.
 #pragma once
 
+#include "editor/ui/LCDButtonLook.h"
 #include "editor/views/QNLMatrix.h"
 
 #include <array>
@@ -35,7 +36,6 @@ class QNLFramoraLCDButtonMatrix : public QNLMatrix {
 
 public:
     static constexpr int kButtonsPerBank = 40;
-    static constexpr int kColourCount = 8;
 
     using QNLMatrix::QNLMatrix;
 
@@ -54,10 +54,9 @@ protected:
     int cellForControl(int control) const override { return control % kButtonsPerBank; }
 
 private:
-    enum PictureSet { Off, On, MarkedOff, MarkedOn, SetCount };
-
     void loadPictureSets();
-    QString pictureName(PictureSet set, std::int32_t colour) const;
+    const QString& offPicture(bool marked, std::int64_t colour) const;
+    const QString& onPicture(bool marked, std::int64_t colour) const;
     // The layer's button at `index` of the panel's LCD-button group.
     QNLControl* buttonAt(std::int32_t index) const;
     void applyButton(int cellTag, const QNLControl* button);
@@ -66,7 +65,8 @@ private:
     void handleFramoraGroupSelection();
 
     std::int32_t bank_ = 0;
-    std::array<std::array<QString, kColourCount>, SetCount> pictures_;
+    // Off, on, marked off, marked on.
+    std::array<ui::LCDButtonPictureSet, 4> pictures_;
 };
 
 } // namespace editor::views

@@ -8,10 +8,11 @@
 #include "editor/model/QNLModelData.h"
 #include "editor/ui/EditorFonts.h"
 #include "editor/ui/ImageStore.h"
+#include "editor/ui/LCDButtonLook.h"
+#include "editor/ui/RomIconNames.h"
 
 #include "platform/app/NotificationCenter.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace editor::views {
@@ -20,7 +21,6 @@ namespace {
 
 // Monaco 10 of the original is the fixed-pitch face at 10 points.
 constexpr int kTextPixelSize = 10;
-constexpr int kIconCount = 40;
 
 } // namespace
 
@@ -46,24 +46,6 @@ void QNL_Framora_LCD_Button_Display::awakeFromNib()
         [this](const platform::app::Notification&) { update(); });
 }
 
-std::vector<int> QNL_Framora_LCD_Button_Display::lineOrigins(int height, int lineCount)
-{
-    std::vector<int> origins;
-    if (lineCount < 1)
-        return origins;
-    const int h = int((height - 2.0) / lineCount);
-    for (int i = 0; i < lineCount; ++i)
-        origins.push_back((lineCount - 1 - i) * h);
-    return origins;
-}
-
-QString QNL_Framora_LCD_Button_Display::iconPictureName(std::int32_t icon)
-{
-    if (icon < 0 || icon >= kIconCount)
-        return {};
-    return QStringLiteral("rom_icons_%1").arg(icon + 1, 2, 10, QLatin1Char('0'));
-}
-
 void QNL_Framora_LCD_Button_Display::paintEvent(QPaintEvent* event)
 {
     ui::QNL_Display::paintEvent(event);
@@ -79,35 +61,18 @@ void QNL_Framora_LCD_Button_Display::paintEvent(QPaintEvent* event)
         return;
     if (function->actionType() == action_type::kFramoraLCDButtonDisplayText) {
         const auto* lines = dynamic_cast<const QNLDisplayTextAction*>(function);
-        if (const auto text = lines ? lines->text() : std::nullopt)
-            drawText(QString::fromStdString(*text));
+        if (const auto text = lines ? lines->text() : std::nullopt) {
+            QPainter painter(this);
+            ui::drawLCDButtonText(painter, rect(), QString::fromStdString(*text), currentAttributes());
+        }
     } else if (const auto* icon = dynamic_cast<const QNLFramoraLCDButtonDisplayIconAction*>(function)) {
         drawIcon(icon->romIcon());
     }
 }
 
-void QNL_Framora_LCD_Button_Display::drawText(const QString& text)
-{
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const std::vector<int> origins = lineOrigins(height(), int(lines.size()));
-    const ui::TextAttributes& attributes = currentAttributes();
-    const QFontMetricsF metrics(attributes.font);
-    QPainter painter(this);
-    painter.setFont(attributes.font);
-    painter.setPen(attributes.colour);
-    for (std::size_t i = 0; i < origins.size(); ++i) {
-        const QString& line = lines[qsizetype(i)];
-        const double x = (width() - metrics.horizontalAdvance(line)) / 2.0;
-        // The line's box stands on its origin.
-        const double bottom = height() - origins[i];
-        painter.drawText(QRectF(x, bottom - metrics.height(), metrics.horizontalAdvance(line) + 1, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignBottom, line);
-    }
-}
-
 void QNL_Framora_LCD_Button_Display::drawIcon(std::int32_t icon)
 {
-    const QString name = iconPictureName(icon);
+    const QString name = ui::romIconPictureName(ui::RomIconPicture::Display, icon);
     const QPixmap picture = name.isEmpty() ? QPixmap() : ui::ImageStore::image(name);
     if (picture.isNull())
         return;

@@ -19,10 +19,7 @@
 
 #include "editor/ui/QNLDisplay.h"
 
-#include <QString>
-
 #include <functional>
-#include <vector>
 
 namespace editor::views {
 
@@ -40,20 +37,12 @@ public:
     void setBankSource(std::function<std::int32_t()> bank) { bank_ = std::move(bank); }
     void awakeFromNib();
 
-    // Where the lines of an n-line text start, above the bottom edge of a
-    // view `height` high: each line h = (height - 2) / n high (whole
-    // points), line i at (n - 1 - i) x h, so that three lines fill the view.
-    static std::vector<int> lineOrigins(int height, int lineCount);
-    // The picture of ROM icon `icon` (0 to 39); empty outside that range.
-    static QString iconPictureName(std::int32_t icon);
-
 protected:
     std::int32_t baseIndexForControl(std::int32_t index) const override { return index % kButtonsPerBank; }
     void prepareAttributes() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawText(const QString& text);
     void drawIcon(std::int32_t icon);
 
     std::int32_t position_;
