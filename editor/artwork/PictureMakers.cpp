@@ -6,6 +6,7 @@ namespace editor::artwork {
 Artwork widgetArtwork(const ArtworkContext&);
 Artwork romIconArtwork(const ArtworkContext&);
 Artwork lcdButtonArtwork(const ArtworkContext&);
+Artwork unitArtwork(const ArtworkContext&);
 
 const std::vector<PictureMakerEntry>& pictureMakers()
 {
@@ -14,6 +15,7 @@ const std::vector<PictureMakerEntry>& pictureMakers()
         { "widgets", widgetArtwork },
         { "ROM icons", romIconArtwork },
         { "LCD buttons", lcdButtonArtwork },
+        { "unit windows", unitArtwork },
     };
     return makers;
 }

@@ -3,17 +3,13 @@
 // keyset's name and lock, and the frameless, picture-shaped window that is
 // dragged by its background.
 #include "editor/app/VYR7100Controller.h"
-#include "editor/model/LayoutTables.h"
-#include "editor/model/QNL_Constant_Server.h"
 #include "editor/ui/QNLMultiStateButton.h"
-#include "editor/ui/WindowLayout.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLFramoraLCDButtonMatrix.h"
 #include "editor/views/QNLLayerSelectMatrix.h"
 #include "editor/views/QNLMatrix.h"
 #include "editor/views/QNLWindow.h"
 #include "platform/app/NotificationCenter.h"
-#include "platform/bundle/Bundle.h"
 #include "tests/editor/ui/MainWindowFixture.h"
 #include "tests/support/editor/EditorTest.h"
 
@@ -28,7 +24,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <map>
 #include <set>
 
 namespace {
@@ -190,46 +185,6 @@ TEST_F(MainWindowTest, TheReducedMatricesLightTheirBanksCell)
         ASSERT_TRUE(c.matrix->selectedCell());
         EXPECT_EQ(c.matrix->selectedCell()->state, 1);
     }
-}
-
-TEST_F(MainWindowTest, EveryControlOfAShownGroupHasOneCellThatMapsBack)
-{
-    auto path = editorBundle().resourcePath("MainMenu", "plist");
-    ASSERT_TRUE(path);
-    auto layout = editor::ui::WindowLayout::fromFile(*path);
-    ASSERT_TRUE(layout) << layout.error();
-    editor::VYR7100_Constant_Server server;
-    const std::set<int> shown {0, 1, 2, 3, 4, 7, 8, 11, 12, 20, 21};
-    std::map<std::pair<int, int>, int> cells; // (group, cell) -> how often
-    for (const editor::ui::ViewLayout& view : layout->views)
-        if (view.className.contains("Matrix") && view.className != "QNLLayerSelectMatrix") {
-            EXPECT_TRUE(shown.count(view.tag)) << "group " << view.tag << " is not the main window's";
-            EXPECT_LE(int(view.cells.size()), view.rows * view.columns) << "group " << view.tag;
-            for (const auto& cell : view.cells)
-                ++cells[{view.tag, cell.tag}];
-        }
-    for (const auto& [cell, count] : cells) {
-        EXPECT_EQ(count, 1) << cell.first << "/" << cell.second;
-        editor::GroupPosition data {-1, -1};
-        ASSERT_TRUE(server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(cell.first, cell.second, data));
-        editor::GroupPosition back {-1, -1};
-        server.modelDataGroupIDAndControlIndexToOnscreenGroupAndControl(data.group, data.index, back);
-        EXPECT_EQ(std::make_pair(back.group, back.index), cell) << "data " << data.group << "/" << data.index;
-    }
-    // And every data control whose on-screen group is shown has its cell.
-    for (int group = 0; group < editor::layout::kNumGroups; ++group)
-        for (int index = 0; index < int(editor::layout::controlRecords(group).size()); ++index) {
-            editor::GroupPosition onscreen {-1, -1};
-            server.modelDataGroupIDAndControlIndexToOnscreenGroupAndControl(group, index, onscreen);
-            if (!shown.count(onscreen.group))
-                continue;
-            editor::GroupPosition data {-1, -1};
-            if (server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(onscreen.group, onscreen.index, data)
-                && data.group == group && data.index == index) {
-                EXPECT_TRUE(cells.count({onscreen.group, onscreen.index}))
-                    << "data " << group << "/" << index << " has no cell";
-            }
-        }
 }
 
 TEST_F(MainWindowTest, TheLayerSelectorFollowsTheShownLayerAndAClickAsksForAnother)

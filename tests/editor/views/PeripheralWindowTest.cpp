@@ -9,7 +9,9 @@
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/VYR7100Controller.h"
 #include "editor/model/QNLControl.h"
+#include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLModelData.h"
+#include "editor/ui/ImageStore.h"
 #include "editor/ui/QNLDisplayMatrix.h"
 #include "editor/ui/QNLMultiStateButton.h"
 #include "editor/ui/WindowPictures.h"
@@ -22,7 +24,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
 #include <set>
+#include <variant>
 
 namespace editor::views {
 namespace {
@@ -31,11 +35,14 @@ constexpr int kIrisyne = 0;
 
 class PeripheralWindowTest : public tests::EditorTest {
 protected:
+    // The windows show the bundle's pictures.
     VYR7100Controller& start()
     {
+        ui::ImageStore::setBundle(&editorBundle());
         startDriverStandIn();
         return startController();
     }
+    void TearDown() override { ui::ImageStore::setBundle(nullptr); }
 
     // The peripherals menu's item of unit `index`, chosen.
     void choosePeripheral(int index)
@@ -78,6 +85,14 @@ protected:
                 if (cell.state)
                     lit.insert({matrix->tag(), cell.tag});
         return lit;
+    }
+
+    void setLineText(int line, const char* text)
+    {
+        QNLControl* display = controller->modelData()->displayForKeysetLayerGroupAtIndex(
+            controller->selectedKeyset(), controller->selectedLayer(), 0, line);
+        ASSERT_NE(display, nullptr) << line;
+        display->adoptAction(std::make_unique<QNLLCDDisplayTextAction>(display, text));
     }
 
     std::string selectedName() const
@@ -211,6 +226,79 @@ TEST_F(PeripheralWindowTest, TheRingsSelectTheirTrackballsAndFollowTheirColours)
     EXPECT_EQ(rings[0]->color(), 0);
     EXPECT_EQ(rings[1]->color(), 2) << "ring 18 shows its blue set";
     EXPECT_EQ(rings[2]->color(), 0);
+}
+
+TEST_F(PeripheralWindowTest, EachUnitsCellsAndWidgetPartsSelectTheirDataControlsAndThePictureShowsTheLitCell)
+{
+    start();
+    const char* lines[] = {"Lift", "Gamma", "Gain", "Offset"};
+    for (int line = 0; line < 4; ++line)
+        setLineText(2 + line, lines[line]);
+    // A click on a cell (group, cell tag) or on a widget's part (group, point).
+    using Click = std::variant<int, QPoint>;
+    struct Case {
+        int unit;
+        const char* autosave;
+        int group;
+        Click where;
+        int dataGroup, dataControl;
+    } cases[] = {
+        {0, "QNLVYR7kIrisyneWindPos", 14, 0, 9, 1},
+        {1, "QNLWayvernNIBWindPos", 29, QPoint(60, 8), 12, 3},
+        {1, "QNLWayvernNIBWindPos", 30, 2, 22, 2},
+        {1, "QNLWayvernNIBWindPos", 31, 7, 23, 7},
+        {3, "QNLDrevikNIBWindPos", 35, QPoint(50, 50), 24, 9},
+        {3, "QNLDrevikNIBWindPos", 35, QPoint(50, 28), 27, 0},
+        {3, "QNLDrevikNIBWindPos", 35, QPoint(50, 8), 26, 0},
+        {3, "QNLDrevikNIBWindPos", 34, 4, 25, 4},
+        {3, "QNLDrevikNIBWindPos", 33, 8, 24, 8},
+        {3, "QNLDrevikNIBWindPos", 32, 5, 24, 5},
+        {4, "QNLOstrelNIBWindPos", 37, 5, 29, 5},
+        {4, "QNLOstrelNIBWindPos", 36, 31, 28, 31},
+    };
+    QString lastPicture;
+    QObject::connect(pictures.get(), &ui::WindowPictures::pictureWritten,
+                     [&](const QString& path) { lastPicture = path; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.autosave << " group " << c.group);
+        if (!controller->peripheralWindow(c.unit) || !controller->peripheralWindow(c.unit)->isVisible())
+            openUnit(c.unit);
+        auto* unit = dynamic_cast<QNL_PeripheralController*>(controller->peripheralWindow(c.unit));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->frameAutosaveName(), c.autosave);
+        if (const int* cell = std::get_if<int>(&c.where)) {
+            QNLMatrix* matrix = unit->matrixWithTag(c.group);
+            ASSERT_NE(matrix, nullptr);
+            clickCell(*matrix, *cell);
+            EXPECT_EQ(litCells(*unit), (std::set<std::pair<int, int>> {{c.group, *cell}}));
+        } else {
+            ui::QNLMultiStateButton* widget = unit->multiStateButtonWithTag(c.group);
+            ASSERT_NE(widget, nullptr);
+            ASSERT_FALSE(widget->isPlaceholder());
+            tests::clickAt(widget, std::get<QPoint>(c.where));
+            EXPECT_TRUE(litCells(*unit).empty());
+        }
+        EXPECT_EQ(controller->selectedGroup(), c.group);
+        EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
+        EXPECT_EQ(controller->modelDataControlIndex(), c.dataControl);
+    }
+
+    // Shown again, each window leaves its picture with its lit cell.
+    const std::pair<int, int> lit[] = {{0, 14}, {1, 31}, {3, 32}, {4, 36}};
+    for (const auto& [index, group] : lit) {
+        auto* unit = dynamic_cast<QNL_PeripheralController*>(controller->peripheralWindow(index));
+        ASSERT_NE(unit, nullptr);
+        clickCell(*unit->matrixWithTag(group), unit->matrixWithTag(group)->cells().back().tag);
+        unit->close();
+        lastPicture.clear();
+        choosePeripheral(index);
+        const QString name = QString::fromStdString("/" + unit->frameAutosaveName() + ".png");
+        EXPECT_TRUE(waitForQt([&] { return lastPicture.endsWith(name); })) << unit->nibName();
+    }
+    ui::QNLDisplayMatrix* left = dynamic_cast<QNL_PeripheralController*>(controller->peripheralWindow(0))
+                                     ->displayMatrixWithTag(1);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->cells().front().title, " Lift") << "the lines show their texts";
 }
 
 } // namespace

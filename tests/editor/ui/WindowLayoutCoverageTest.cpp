@@ -1,0 +1,196 @@
+// The windows' layouts against the surface description: every cell of a
+// window's matrices, every part of its multi-state widgets and every line
+// of its display matrices maps to a data control or display and back, once,
+// and every data control or display of a group the window shows has its
+// cell, in every bank; no control is shown by two windows.
+#include "editor/model/LayoutTables.h"
+#include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/MultiStateWidgetInfo.h"
+#include "editor/ui/WindowLayout.h"
+#include "platform/bundle/Bundle.h"
+#include "tests/support/editor/EditorTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using editor::GroupPosition;
+using Cell = std::pair<int, int>; // (on-screen group, on-screen index)
+
+// A banked group shows `banks` banks of `size` controls, one at a time:
+// the on-screen index is bank * size + the cell's tag.
+struct Bank {
+    int banks = 1;
+    int size = 0;
+};
+
+struct WindowRow {
+    const char* nib;
+    std::set<int> groups;        // on-screen control groups it shows
+    std::set<int> displayGroups; // on-screen display groups of its display matrices
+    std::map<int, Bank> banked;  // by on-screen group
+};
+
+const WindowRow kWindows[] = {
+    {"MainMenu", {0, 1, 2, 3, 4, 7, 8, 11, 12, 20, 21}, {}, {}},
+    {"VYR7kIrisyne", {5, 6, 9, 10, 13, 14, 15, 17, 18, 19}, {1, 2}, {}},
+    {"WayvernNIB", {29, 30, 31}, {}, {}},
+    {"DrevikNIB", {32, 33, 34, 35}, {}, {}},
+    {"OstrelNIB", {36, 37}, {}, {}},
+};
+
+// The multi-state widgets a layout may hold: class, info key, the
+// trackball they show (none: the dictionary's tag is the group).
+struct WidgetClass {
+    const char* className;
+    const char* infoKey;
+    std::optional<int> trackball;
+};
+const WidgetClass kWidgetClasses[] = {
+    {"TrackballRingControl", "TrackballRingControlInfo", 0},
+    {"TrackballRingControl2", "TrackballRingControlInfo", 1},
+    {"TrackballRingControl3", "TrackballRingControlInfo", 2},
+    {"TrackballRingControl4", "TrackballRingControlInfo", 3},
+    {"JoystickControl", "JoystickControlInfo", std::nullopt},
+};
+
+class WindowLayoutCoverageTest : public tests::EditorTest {
+protected:
+    editor::VYR7100_Constant_Server server;
+
+    std::optional<editor::ui::WindowLayout> layoutOf(const char* nib)
+    {
+        auto path = editorBundle().resourcePath(nib, "plist");
+        if (!path)
+            return std::nullopt;
+        auto layout = editor::ui::WindowLayout::fromFile(*path);
+        EXPECT_TRUE(layout) << nib << ": " << layout.error();
+        return layout ? std::optional(std::move(*layout)) : std::nullopt;
+    }
+
+    // The widget's group and its parts 1 to n as on-screen cells.
+    std::vector<Cell> widgetCells(const WidgetClass& widget, const editor::ui::ViewLayout& view)
+    {
+        const platform::Plist* entry = editorBundle().infoValue(widget.infoKey);
+        const auto form = widget.trackball ? editor::ui::ImageListForm::ColourSets : editor::ui::ImageListForm::OneSet;
+        const auto info = entry ? editor::ui::readMultiStateWidgetInfo(*entry, form) : std::nullopt;
+        EXPECT_TRUE(info) << widget.infoKey << " is in the bundle's Info.plist";
+        if (!info)
+            return {};
+        const int group = widget.trackball ? server.onscreenTrackballGroupIDForTrackball(*widget.trackball)
+                                           : info->controlTag.value_or(-1);
+        EXPECT_EQ(view.tag, group) << widget.className << ": the layout names the widget's own group";
+        std::vector<Cell> cells;
+        for (int part = 1; part < int(info->partPaths.size()); ++part)
+            cells.push_back({group, part});
+        return cells;
+    }
+
+    // The window's control cells (banks spread out), as often as shown.
+    std::map<Cell, int> controlCells(const WindowRow& row, const editor::ui::WindowLayout& layout)
+    {
+        std::map<Cell, int> cells;
+        for (const editor::ui::ViewLayout& view : layout.views) {
+            for (const WidgetClass& widget : kWidgetClasses)
+                if (view.className == widget.className)
+                    for (const Cell& cell : widgetCells(widget, view))
+                        ++cells[cell];
+            if (!view.className.contains("Matrix") || view.className == "QNLLayerSelectMatrix"
+                || view.className.contains("Display"))
+                continue;
+            EXPECT_TRUE(row.groups.count(view.tag)) << row.nib << ": group " << view.tag << " is not the window's";
+            EXPECT_LE(int(view.cells.size()), view.rows * view.columns) << row.nib << ": group " << view.tag;
+            const auto banked = row.banked.find(view.tag);
+            const Bank bank = banked == row.banked.end() ? Bank {} : banked->second;
+            for (int b = 0; b < bank.banks; ++b)
+                for (const auto& cell : view.cells)
+                    ++cells[{view.tag, b * bank.size + cell.tag}];
+        }
+        return cells;
+    }
+
+    std::map<Cell, int> displayCells(const WindowRow& row, const editor::ui::WindowLayout& layout)
+    {
+        std::map<Cell, int> cells;
+        for (const editor::ui::ViewLayout& view : layout.views) {
+            if (view.className != "QNLDisplayMatrix")
+                continue;
+            EXPECT_TRUE(row.displayGroups.count(view.tag)) << row.nib << ": display group " << view.tag;
+            for (const auto& cell : view.cells)
+                ++cells[{view.tag, cell.tag}];
+        }
+        return cells;
+    }
+};
+
+TEST_F(WindowLayoutCoverageTest, EveryControlOfAWindowsGroupsHasOneCellThatMapsBack)
+{
+    std::map<Cell, std::string> dataShownBy; // data (group, index) -> window
+    for (const WindowRow& row : kWindows) {
+        SCOPED_TRACE(row.nib);
+        auto layout = layoutOf(row.nib);
+        ASSERT_TRUE(layout) << "the bundle holds the layout";
+        const std::map<Cell, int> cells = controlCells(row, *layout);
+        for (const auto& [cell, count] : cells) {
+            EXPECT_EQ(count, 1) << cell.first << "/" << cell.second << " is shown once";
+            GroupPosition data {-1, -1};
+            ASSERT_TRUE(server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(cell.first, cell.second, data));
+            GroupPosition back {-1, -1};
+            server.modelDataGroupIDAndControlIndexToOnscreenGroupAndControl(data.group, data.index, back);
+            EXPECT_EQ(std::make_pair(back.group, back.index), cell) << "data " << data.group << "/" << data.index;
+            const auto [other, added] = dataShownBy.insert({{data.group, data.index}, row.nib});
+            EXPECT_TRUE(added) << "data " << data.group << "/" << data.index << " is shown by " << other->second
+                               << " too";
+        }
+        // And every data control whose on-screen group is shown has its cell.
+        for (int group = 0; group < editor::layout::kNumGroups; ++group)
+            for (int index = 0; index < int(editor::layout::controlRecords(group).size()); ++index) {
+                GroupPosition onscreen {-1, -1};
+                server.modelDataGroupIDAndControlIndexToOnscreenGroupAndControl(group, index, onscreen);
+                if (!row.groups.count(onscreen.group))
+                    continue;
+                GroupPosition data {-1, -1};
+                if (server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(onscreen.group, onscreen.index, data)
+                    && data.group == group && data.index == index) {
+                    EXPECT_TRUE(cells.count({onscreen.group, onscreen.index}))
+                        << "data " << group << "/" << index << " has no cell";
+                }
+            }
+    }
+}
+
+TEST_F(WindowLayoutCoverageTest, EveryLineOfADisplayMatrixMapsToItsDisplayAndBack)
+{
+    for (const WindowRow& row : kWindows) {
+        SCOPED_TRACE(row.nib);
+        auto layout = layoutOf(row.nib);
+        ASSERT_TRUE(layout);
+        const std::map<Cell, int> cells = displayCells(row, *layout);
+        for (const auto& [cell, count] : cells) {
+            EXPECT_EQ(count, 1) << cell.first << "/" << cell.second;
+            GroupPosition data {-1, -1};
+            ASSERT_TRUE(
+                server.onscreenDisplayGroupAndControlToDataDisplayGroupIndexAndControlIndex(cell.first, cell.second, data));
+            GroupPosition back {-1, -1};
+            server.modelDataDisplayGroupIDAndControlIndexToOnscreenDisplayGroupAndControl(data.group, data.index, back);
+            EXPECT_EQ(std::make_pair(back.group, back.index), cell) << "display " << data.group << "/" << data.index;
+        }
+        for (int group = 0; group < editor::layout::kNumDisplayGroups; ++group)
+            for (int index = 0; index < int(editor::layout::displayRecords(group).size()); ++index) {
+                GroupPosition onscreen {-1, -1};
+                server.modelDataDisplayGroupIDAndControlIndexToOnscreenDisplayGroupAndControl(group, index, onscreen);
+                if (row.displayGroups.count(onscreen.group)) {
+                    EXPECT_TRUE(cells.count({onscreen.group, onscreen.index}))
+                        << "display " << group << "/" << index << " has no line";
+                }
+            }
+    }
+}
+
+} // namespace
