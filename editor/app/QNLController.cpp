@@ -79,7 +79,7 @@ QNLController::QNLController(QNLControllerServices services)
         services_.installerFactory = [](QNLWindow* parent) { return std::make_unique<QNLRecordingInstaller>(parent); };
     if (!services_.openDocument)
         services_.openDocument = [](const std::string& path) { spawnDetached("xdg-open", path); };
-    axUtilities_ = std::make_unique<QNLAXUtilities>(services_.accessibilityFactory);
+    axUtilities_ = std::make_unique<QNLAXUtilities>(services_.accessibilityFactory, services_.desktopFactory);
     mainWindow_ = makeWindow("MainMenu");
     menus_ = std::make_unique<QNLControllerMenus>(*this);
     edits_ = std::make_unique<QNLPropertyEdits>(*this);
@@ -200,7 +200,8 @@ void QNLController::windowDidBecomeKey(QNLWindow* window)
 void QNLController::triggerAXAlert()
 {
     const platform::Point origin = mainWindow_ ? mainWindow_->frameOrigin() : platform::Point {};
-    axUtilities_->getAXObjectsUnderMousePtr(platform::Point { origin.x + 20, origin.y + 20 });
+    QNLAXObjectInfo info;
+    (void)axUtilities_->getAXObjectsUnderMousePtr(info, platform::Point { origin.x + 20, origin.y + 20 });
 }
 
 bool QNLController::checkConnection()

@@ -40,6 +40,10 @@ namespace platform::ax {
 class Accessibility;
 }
 
+namespace platform::desktop {
+class Desktop;
+}
+
 namespace platform {
 class Bundle;
 class PlistDictionary;
@@ -79,11 +83,12 @@ struct QNLInstallerNames {
 
 // The controller's outside collaborators; an empty member takes the
 // default (plain window models, the recording installer, the platform's
-// accessibility, xdg-open, the editor's bundle).
+// accessibility and desktop, xdg-open, the editor's bundle).
 struct QNLControllerServices {
     std::function<std::unique_ptr<QNLWindow>(const std::string& nibName)> windowFactory;
     std::function<std::unique_ptr<QNLInstallerEntry>(QNLWindow* parentWindow)> installerFactory;
     std::function<std::unique_ptr<platform::ax::Accessibility>()> accessibilityFactory;
+    std::function<std::unique_ptr<platform::desktop::Desktop>()> desktopFactory;
     // Opens a file with the desktop's default application.
     std::function<void(const std::string& path)> openDocument;
     platform::Bundle* mainBundle = nullptr;
@@ -104,6 +109,8 @@ public:
     void windowIsAwake();
     virtual void windowDidBecomeKey(QNLWindow* window);
     void triggerAXAlert();
+    // The accessibility questions of the controller and the mouse editors.
+    QNLAXUtilities& axUtilities() { return *axUtilities_; }
     bool checkConnection();
     void handleTerminateMessage();
     void writeDataToDefaults();

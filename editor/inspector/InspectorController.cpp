@@ -5,6 +5,7 @@
 #include "editor/inspector/QNLEmulationActionEditorView.h"
 #include "editor/inspector/QNLKeySequenceActionEditorView.h"
 #include "editor/inspector/QNLMIDIActionEditorView.h"
+#include "editor/inspector/QNLMouseActionEditorView.h"
 #include "editor/inspector/QNLSpecialActionEditorView.h"
 #include "editor/inspector/RadioMatrix.h"
 #include "editor/model/QNLControl.h"
@@ -170,6 +171,8 @@ void InspectorController::addEditors(InspectorPageView& view, std::int32_t type)
         QNLActionEditorView* editor = nullptr;
         if (table.family != EditorFamily::None && id == "KEYS")
             editor = new QNLKeySequenceActionEditorView(table.family, container);
+        else if (table.family != EditorFamily::None && id == "MOUS")
+            editor = new QNLMouseActionEditorView(table.family, container);
         else if (table.family != EditorFamily::None && id == "MIDI")
             editor = new QNLMIDIActionEditorView(table.family, container);
         else if (table.family != EditorFamily::None && id == "SPEC")

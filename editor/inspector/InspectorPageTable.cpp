@@ -60,7 +60,11 @@ constexpr MIDIStatusItem kStatusItems[] = {
     {0xF8, "Timing Clock"},   {0xFA, "Start"},           {0xFB, "Continue"},      {0xFC, "Stop"},
 };
 
+constexpr ModifierCell kModifierCells[] = {{16, "Command"}, {2, "Shift"}, {8, "Option"}, {4, "Control"}};
+
 } // namespace
+
+std::span<const ModifierCell> modifierCells() { return kModifierCells; }
 
 std::span<const InspectorPage> inspectorPages() { return kPages; }
 

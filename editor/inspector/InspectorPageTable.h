@@ -66,6 +66,14 @@ inline constexpr std::int32_t kSpeedStart = 50; // the delay of new key-sequence
 inline constexpr ValueRange kMIDIChannelRange {1, 16};
 inline constexpr ValueRange kMIDIDataRange {0, 127};
 
+// A modifier cell of the key-sequence and mouse editors: its tag (the flag
+// is tag << 16) and title, in the order shown.
+struct ModifierCell {
+    int tag;
+    const char* title;
+};
+std::span<const ModifierCell> modifierCells();
+
 // An item of the MIDI page's status pop-up: the status byte with channel
 // bits 0 (the item's tag) and its title.
 struct MIDIStatusItem {

@@ -20,13 +20,6 @@ constexpr int kRepeatTag = 2;
 constexpr int kSpeedTag = 3;
 constexpr int kAxisMatrixTag = 7;
 
-// Columns: cell tag (the flag is tag << 16), title.
-struct ModifierCell {
-    int tag;
-    const char* title;
-};
-constexpr ModifierCell kModifierCells[] = {{16, "Command"}, {2, "Shift"}, {8, "Option"}, {4, "Control"}};
-
 // Direction names by family, in direction order.
 std::vector<const char*> directionNames(EditorFamily family)
 {
@@ -73,9 +66,10 @@ QNLKeySequenceActionEditorView::QNLKeySequenceActionEditorView(EditorFamily fami
     layout->addWidget(keystrokeField_);
 
     auto* modifiers = new QHBoxLayout;
-    for (std::size_t i = 0; i < std::size(kModifierCells); ++i) {
-        auto* check = new ui::CheckBox(kModifierCells[i].title, content);
-        check->setTag(kModifierCells[i].tag);
+    const auto cells = modifierCells();
+    for (std::size_t i = 0; i < modifierChecks_.size(); ++i) {
+        auto* check = new ui::CheckBox(cells[i].title, content);
+        check->setTag(cells[i].tag);
         connect(check, &QCheckBox::toggled, this, [this] { handleActionParameterChange(kModifierMatrixTag); });
         modifierChecks_[i] = check;
         modifiers->addWidget(check);

@@ -107,8 +107,11 @@ public:
     virtual AXError copyActionNames(Element element, std::vector<std::string>& out) = 0;
     virtual AXError performAction(Element element, std::string_view action) = 0;
     // The deepest element under `point` within an application's windows, or,
-    // asked of the system-wide element, within the front application's.
+    // asked of the system-wide element, within the topmost window at the
+    // point among all applications (whichever is in front).
     virtual AXError copyElementAtPosition(Element application, Point point, Element& out) = 0;
+    // The process id of the application that the element belongs to.
+    virtual AXError processIdOfElement(Element element, int& pid) = 0;
 
 protected:
     // copyMultipleAttributeValues for a backend with no batch call of its
@@ -135,6 +138,7 @@ public:
     AXError copyActionNames(Element, std::vector<std::string>&) override { return AXError::ApiDisabled; }
     AXError performAction(Element, std::string_view) override { return AXError::ApiDisabled; }
     AXError copyElementAtPosition(Element, Point, Element&) override { return AXError::ApiDisabled; }
+    AXError processIdOfElement(Element, int&) override { return AXError::ApiDisabled; }
 };
 
 std::unique_ptr<Accessibility> makeAccessibility();

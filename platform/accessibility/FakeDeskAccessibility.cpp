@@ -151,4 +151,17 @@ AXError FakeDeskAccessibility::copyElementAtPosition(Element application, Point 
     return e;
 }
 
+AXError FakeDeskAccessibility::processIdOfElement(Element element, int& pid)
+{
+    auto reply = client_->request(elementRequest("pid", element));
+    AXError e = errorOf(reply);
+    if (e != AXError::Success)
+        return e;
+    auto answered = reply->number<int>("PID");
+    if (!answered || *answered <= 0)
+        return AXError::CannotComplete;
+    pid = *answered;
+    return AXError::Success;
+}
+
 } // namespace platform::ax

@@ -384,12 +384,21 @@ AXError InProcessAccessibility::copyElementAtPosition(Element application, Point
 {
     if (AXError e = check(application); e != AXError::Success)
         return e;
-    if (application == systemWide_)
-        application = applicationElement(frontPid_);
-    const Node* app = node(application);
-    if (!app)
-        return AXError::NoValue;
-    if (const Value* windows = app->find("AXWindows"); windows && windows->asArray()) {
+    std::vector<Element> searched { application };
+    if (application == systemWide_) {
+        // The front application's windows lie above every other's; the
+        // others follow in the order they were added.
+        searched = { applicationElement(frontPid_) };
+        for (const auto& [pid, app] : applications_) {
+            if (pid != frontPid_)
+                searched.push_back(app);
+        }
+    }
+    for (Element candidate : searched) {
+        const Node* app = node(candidate);
+        const Value* windows = app ? app->find("AXWindows") : nullptr;
+        if (!windows || !windows->asArray())
+            continue;
         for (const Value& w : *windows->asArray()) {
             if (auto we = w.asElement()) {
                 if (Element found = hit(*we, point)) {
@@ -400,6 +409,19 @@ AXError InProcessAccessibility::copyElementAtPosition(Element application, Point
         }
     }
     return AXError::NoValue;
+}
+
+AXError InProcessAccessibility::processIdOfElement(Element element, int& pid)
+{
+    if (AXError e = check(element); e != AXError::Success)
+        return e;
+    for (const auto& [p, app] : applications_) {
+        if (isInside(element, app)) {
+            pid = p;
+            return AXError::Success;
+        }
+    }
+    return AXError::IllegalArgument; // the system-wide element, or one outside every application
 }
 
 } // namespace platform::ax

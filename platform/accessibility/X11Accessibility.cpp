@@ -75,10 +75,10 @@ AXError X11Accessibility::copyAttributeValue(Element element, std::string_view a
         if (attribute == "AXRole") {
             out = Value::string("AXApplication");
         } else if (attribute == "AXTitle") {
-            auto front = desktop_->frontApplication();
-            if (!front || front->pid != target->pid)
+            auto app = desktop_->applicationForPid(target->pid);
+            if (!app)
                 return AXError::NoValue;
-            out = Value::string(front->name);
+            out = Value::string(app->name);
         } else if (attribute == "AXWindows" || attribute == "AXMainWindow") {
             Value::Array list;
             for (const auto& w : target->windows) {
@@ -171,11 +171,14 @@ AXError X11Accessibility::performAction(Element element, std::string_view action
 
 AXError X11Accessibility::copyElementAtPosition(Element application, Point point, Element& out)
 {
-    int pid = static_cast<int>(application.id >> 32);
     if (application.id == kSystemWide) {
-        auto front = desktop_->frontApplication();
-        pid = front ? front->pid : 0;
+        auto found = desktop_->windowAtPoint(point);
+        if (!found)
+            return AXError::NoValue;
+        out = elementFor(found->pid, found->window.id);
+        return AXError::Success;
     }
+    const int pid = static_cast<int>(application.id >> 32);
     if (pid <= 0)
         return AXError::NoValue;
     for (const auto& w : desktop_->windowsOfApplication(pid)) {
@@ -185,6 +188,17 @@ AXError X11Accessibility::copyElementAtPosition(Element application, Point point
         }
     }
     return AXError::NoValue;
+}
+
+AXError X11Accessibility::processIdOfElement(Element element, int& pid)
+{
+    if (element.id == kSystemWide)
+        return AXError::IllegalArgument;
+    auto target = resolve(element);
+    if (!target)
+        return AXError::InvalidElement;
+    pid = target->pid;
+    return AXError::Success;
 }
 
 } // namespace platform::ax

@@ -32,6 +32,7 @@ public:
     AXError copyActionNames(Element element, std::vector<std::string>& out) override;
     AXError performAction(Element element, std::string_view action) override;
     AXError copyElementAtPosition(Element application, Point point, Element& out) override;
+    AXError processIdOfElement(Element element, int& pid) override;
 
 private:
     struct Target;

@@ -42,6 +42,13 @@ struct WindowInfo {
     friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
 };
 
+// A window and the process id of the application that owns it.
+struct ApplicationWindow {
+    int pid = 0;
+    WindowInfo window;
+    friend bool operator==(const ApplicationWindow&, const ApplicationWindow&) = default;
+};
+
 // Stops its activation events when destroyed.
 class ActivationObservation {
 public:
@@ -63,6 +70,11 @@ public:
     virtual std::optional<Point> pointerPosition() = 0;
     // The main screen first.
     virtual std::vector<Rect> screenFrames() = 0;
+    // The application of a process, read as for the front application
+    // ('????' without a signature); none when the process cannot be read.
+    virtual std::optional<Application> applicationForPid(int pid) = 0;
+    // The topmost window that holds `point`, among all applications.
+    virtual std::optional<ApplicationWindow> windowAtPoint(Point point) = 0;
 };
 
 // A desktop that has nothing: no front application, no windows, no pointer.
@@ -74,6 +86,8 @@ public:
     bool makeWindowMain(int, std::uint64_t) override { return false; }
     std::optional<Point> pointerPosition() override { return std::nullopt; }
     std::vector<Rect> screenFrames() override { return {}; }
+    std::optional<Application> applicationForPid(int) override { return std::nullopt; }
+    std::optional<ApplicationWindow> windowAtPoint(Point) override { return std::nullopt; }
 };
 
 std::unique_ptr<Desktop> makeDesktop();

@@ -101,4 +101,26 @@ std::vector<Rect> FakeDeskDesktop::screenFrames()
     return out;
 }
 
+std::optional<Application> FakeDeskDesktop::applicationForPid(int pid)
+{
+    auto request = makeRequest("application");
+    request.set("PID", Plist::integer(pid));
+    auto reply = client_->request(std::move(request));
+    const Plist* app = reply ? reply->find("Application") : nullptr;
+    return app ? fakedesk::decodeApplication(*app) : std::nullopt;
+}
+
+std::optional<ApplicationWindow> FakeDeskDesktop::windowAtPoint(Point point)
+{
+    auto request = makeRequest("windowAt");
+    request.set("Point", fakedesk::encodePoint(point));
+    auto reply = client_->request(std::move(request));
+    const Plist* window = reply ? reply->find("Window") : nullptr;
+    auto info = window ? fakedesk::decodeWindow(*window) : std::nullopt;
+    auto pid = reply ? reply->number<int>("PID") : std::nullopt;
+    if (!info || !pid || *pid <= 0)
+        return std::nullopt;
+    return ApplicationWindow { *pid, std::move(*info) };
+}
+
 } // namespace platform::desktop

@@ -101,4 +101,33 @@ bool InProcessDesktop::makeWindowMain(int pid, std::uint64_t windowId)
     return false;
 }
 
+std::optional<Application> InProcessDesktop::applicationForPid(int pid)
+{
+    for (const Application& a : applications_) {
+        if (a.pid == pid)
+            return a;
+    }
+    return std::nullopt;
+}
+
+std::optional<ApplicationWindow> InProcessDesktop::windowAtPoint(Point point)
+{
+    // The front application's windows lie above the others, which follow in
+    // the order they were added.
+    std::vector<int> pids;
+    if (front_)
+        pids.push_back(applications_[*front_].pid);
+    for (const Application& a : applications_) {
+        if (!front_ || a.pid != applications_[*front_].pid)
+            pids.push_back(a.pid);
+    }
+    for (int pid : pids) {
+        for (WindowInfo& w : windowsOfApplication(pid)) {
+            if (w.frame.contains(point))
+                return ApplicationWindow { pid, std::move(w) };
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace platform::desktop

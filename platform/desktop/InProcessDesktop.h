@@ -36,6 +36,8 @@ public:
     bool makeWindowMain(int pid, std::uint64_t windowId) override;
     std::optional<Point> pointerPosition() override { return pointer_; }
     std::vector<Rect> screenFrames() override { return screens_; }
+    std::optional<Application> applicationForPid(int pid) override;
+    std::optional<ApplicationWindow> windowAtPoint(Point point) override;
 
     class Observation;
 

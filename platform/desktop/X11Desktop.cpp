@@ -302,6 +302,12 @@ struct X11Desktop::Impl {
         return text(w, XA_WM_NAME, XA_STRING).value_or("");
     }
 
+    bool isViewable(XWindow w) const
+    {
+        XWindowAttributes attrs {};
+        return XGetWindowAttributes(dpy(), w, &attrs) && attrs.map_state == IsViewable;
+    }
+
     Rect frameOf(XWindow w) const
     {
         XWindowAttributes attrs {};
@@ -466,6 +472,36 @@ bool X11Desktop::makeWindowMain(int pid, std::uint64_t windowId)
         XSetInputFocus(d, windowId, RevertToParent, CurrentTime); // no window manager to ask
     XFlush(d);
     return true;
+}
+
+std::optional<Application> X11Desktop::applicationForPid(int pid)
+{
+    if (!impl_->display->isAlive() || pid <= 0)
+        return std::nullopt;
+    // A window of the process carries the class that names its .desktop file.
+    for (XWindow w : impl_->clientWindows()) {
+        if (impl_->pidOf(w) == pid)
+            return impl_->applicationOf(w);
+    }
+    Application app;
+    app.pid = pid;
+    if (fromBundle(pid, app))
+        return app;
+    return std::nullopt;
+}
+
+std::optional<ApplicationWindow> X11Desktop::windowAtPoint(Point point)
+{
+    if (!impl_->display->isAlive())
+        return std::nullopt;
+    XWindow active = impl_->activeClient();
+    for (XWindow w : impl_->clientWindows()) {
+        const Rect frame = impl_->frameOf(w);
+        const int pid = impl_->pidOf(w);
+        if (pid > 0 && frame.contains(point) && impl_->isViewable(w))
+            return ApplicationWindow { pid, WindowInfo { w, impl_->titleOf(w), frame, w == active } };
+    }
+    return std::nullopt;
 }
 
 std::optional<Point> X11Desktop::pointerPosition()

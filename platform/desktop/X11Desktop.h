@@ -34,6 +34,8 @@ public:
     bool makeWindowMain(int pid, std::uint64_t windowId) override;
     std::optional<Point> pointerPosition() override;
     std::vector<Rect> screenFrames() override;
+    std::optional<Application> applicationForPid(int pid) override;
+    std::optional<ApplicationWindow> windowAtPoint(Point point) override;
 
     struct Impl;
 

@@ -150,6 +150,33 @@ TEST_F(FakeDesk, ElementsReadChangeAndPress)
     EXPECT_EQ(list[0].frame, (Rect { { 1, 2 }, { 640, 480 } }));
 }
 
+TEST_F(FakeDesk, ThePointFindsTheTopmostWindowOfAnyApplicationAndItsProcess)
+{
+    EXPECT_EQ(run({ "front", "com.quarnell.vyr7100-ethernet" }).first, 0);
+    ax::FakeDeskAccessibility access(socket_);
+    ax::Element found;
+    ASSERT_EQ(access.copyElementAtPosition(access.systemWideElement(), { 125, 215 }, found), ax::AXError::Success);
+    ax::Value role;
+    ASSERT_EQ(access.copyAttributeValue(found, "AXRole", role), ax::AXError::Success);
+    EXPECT_EQ(role, ax::Value::string("AXWindow")) << "the window of the application behind the editor";
+    int pid = 0;
+    ASSERT_EQ(access.processIdOfElement(found, pid), ax::AXError::Success);
+    EXPECT_EQ(pid, 502);
+    EXPECT_EQ(access.copyElementAtPosition(access.systemWideElement(), { 5, 5 }, found), ax::AXError::NoValue);
+
+    desktop::FakeDeskDesktop desk(socket_);
+    auto app = desk.applicationForPid(502);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->bundleIdentifier, "org.example.cut");
+    EXPECT_EQ(app->signature, kUnknownSignature);
+    EXPECT_EQ(desk.applicationForPid(9), std::nullopt);
+    auto window = desk.windowAtPoint({ 125, 215 });
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->pid, 502);
+    EXPECT_EQ(window->window.title, "Viewer: Timeline");
+    EXPECT_EQ(desk.windowAtPoint({ 5, 5 }), std::nullopt);
+}
+
 TEST_F(FakeDesk, PostedEventsAndPressesAreLoggedInOrder)
 {
     events::FakeDeskEventPoster poster(socket_);

@@ -168,6 +168,34 @@ TEST_F(InProcessAccessibilityTest, ElementAtPointIsTheDeepestUnderIt)
     EXPECT_EQ(tree_.copyElementAtPosition(app_, { 5000, 5000 }, none), AXError::NoValue);
 }
 
+TEST_F(InProcessAccessibilityTest, TheSystemWideElementFindsTheTopmostWindowOfAnyApplication)
+{
+    // A second application whose window lies over the first one's Viewer.
+    Element other = tree_.addApplication(77, "Other");
+    Element sheet = tree_.addChild(other, "AXWindows");
+    tree_.set(sheet, "AXPosition", Value::point({ 0, 0 }));
+    tree_.set(sheet, "AXSize", Value::size({ 2000, 2000 }));
+    Element button = tree_.findByAttribute("AXIdentifier", "_NS:62");
+    Element found;
+    ASSERT_EQ(tree_.copyElementAtPosition(tree_.systemWideElement(), { 125, 225 }, found), AXError::Success);
+    EXPECT_EQ(found, button) << "the front application lies on top";
+    ASSERT_EQ(tree_.copyElementAtPosition(tree_.systemWideElement(), { 1500, 1500 }, found), AXError::Success);
+    EXPECT_EQ(found, sheet) << "where the front application has nothing, the next one's window";
+    tree_.setFrontApplication(77);
+    ASSERT_EQ(tree_.copyElementAtPosition(tree_.systemWideElement(), { 125, 225 }, found), AXError::Success);
+    EXPECT_EQ(found, sheet);
+    EXPECT_EQ(tree_.copyElementAtPosition(app_, { 125, 225 }, found), AXError::Success);
+    EXPECT_EQ(found, button) << "asked of one application, only its windows count";
+
+    int pid = 0;
+    ASSERT_EQ(tree_.processIdOfElement(button, pid), AXError::Success);
+    EXPECT_EQ(pid, 4242);
+    ASSERT_EQ(tree_.processIdOfElement(other, pid), AXError::Success);
+    EXPECT_EQ(pid, 77);
+    EXPECT_EQ(tree_.processIdOfElement(tree_.systemWideElement(), pid), AXError::IllegalArgument);
+    EXPECT_EQ(tree_.processIdOfElement(Element { 99999 }, pid), AXError::InvalidElement);
+}
+
 TEST_F(InProcessAccessibilityTest, UntrustedProcessGetsNothing)
 {
     tree_.setTrusted(false);

@@ -70,4 +70,32 @@ TEST(InProcessDesktop, WindowsComeFromTheApplicationsElementTree)
     EXPECT_TRUE(desktop.windowsOfApplication(12345).empty());
 }
 
+TEST(InProcessDesktop, ApplicationsByPidAndTheTopmostWindowAtAPoint)
+{
+    platform::ax::InProcessAccessibility tree;
+    InProcessDesktop desktop(tree);
+    desktop.addApplication(kOther);
+    desktop.addApplication(kEditor);
+    const auto window = [&](const Application& app, const std::string& title) {
+        auto w = tree.addChild(tree.applicationElement(app.pid), "AXWindows");
+        tree.set(w, "AXTitle", platform::ax::Value::string(title));
+        tree.set(w, "AXPosition", platform::ax::Value::point({ 0, 0 }));
+        tree.set(w, "AXSize", platform::ax::Value::size({ 100, 100 }));
+        return w;
+    };
+    window(kOther, "Other's");
+    window(kEditor, "Editor's");
+    EXPECT_EQ(desktop.applicationForPid(kEditor.pid), kEditor);
+    EXPECT_EQ(desktop.applicationForPid(4), std::nullopt);
+
+    ASSERT_TRUE(desktop.windowAtPoint({ 50, 50 }));
+    EXPECT_EQ(desktop.windowAtPoint({ 50, 50 })->window.title, "Other's") << "in the order they were added";
+    desktop.activate(kEditor.bundleIdentifier);
+    const auto found = desktop.windowAtPoint({ 50, 50 });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pid, kEditor.pid);
+    EXPECT_EQ(found->window.title, "Editor's") << "the front application's windows lie on top";
+    EXPECT_EQ(desktop.windowAtPoint({ 150, 50 }), std::nullopt);
+}
+
 } // namespace

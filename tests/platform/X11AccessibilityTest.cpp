@@ -29,7 +29,8 @@ protected:
         tree_.set(inspector_, "AXPosition", Value::point({ 400, 20 }));
         tree_.set(inspector_, "AXSize", Value::size({ 100, 100 }));
         tree_.set(inspector_, "AXMain", Value::boolean(false));
-        desktop->activate("org.example.cut");
+        desktop->addApplication({ 0x56376B45, "com.quarnell.vyr7100-ethernet", 88, "Editor" });
+        desktop->activate("com.quarnell.vyr7100-ethernet");
         access_ = std::make_unique<X11Accessibility>(std::move(desktop));
     }
 
@@ -63,7 +64,14 @@ TEST_F(X11AccessibilityTest, WindowsAnswerTitlePositionSizeAndMain)
 
     Value front;
     ASSERT_EQ(access_->copyAttributeValue(access_->systemWideElement(), "AXFocusedApplication", front), AXError::Success);
-    EXPECT_EQ(front.asElement(), access_->applicationElement(77));
+    EXPECT_EQ(front.asElement(), access_->applicationElement(88));
+    Value title;
+    ASSERT_EQ(access_->copyAttributeValue(access_->applicationElement(77), "AXTitle", title), AXError::Success);
+    EXPECT_EQ(title, Value::string("Cut")) << "also of an application behind the front one";
+    int pid = 0;
+    ASSERT_EQ(access_->processIdOfElement(w[1], pid), AXError::Success);
+    EXPECT_EQ(pid, 77);
+    EXPECT_EQ(access_->processIdOfElement(access_->systemWideElement(), pid), AXError::IllegalArgument);
     Value parent;
     ASSERT_EQ(access_->copyAttributeValue(w[1], "AXParent", parent), AXError::Success);
     EXPECT_EQ(parent.asElement(), access_->applicationElement(77));
@@ -87,7 +95,7 @@ TEST_F(X11AccessibilityTest, GoneWindowsAndUnknownElementsAreInvalid)
 {
     Element atPoint;
     ASSERT_EQ(access_->copyElementAtPosition(access_->systemWideElement(), { 450, 50 }, atPoint), AXError::Success);
-    EXPECT_EQ(atPoint, windows()[1]);
+    EXPECT_EQ(atPoint, windows()[1]) << "a window of an application behind the front one";
     Value v;
     EXPECT_EQ(access_->copyAttributeValue(Element { (std::uint64_t(77) << 32) | 99999 }, "AXTitle", v),
               AXError::InvalidElement);

@@ -150,6 +150,47 @@ TEST_F(X11DesktopTest, WithoutWindowManagerTheFocusIsTheActiveWindow)
     EXPECT_EQ(seen, (std::vector<std::string> { "FocusA" })) << "one change, one event";
 }
 
+TEST_F(X11DesktopTest, ApplicationsByPidAndTheTopmostWindowAtAPoint)
+{
+    std::string folder = tests::TestEnvironment::root() + "/data/applications";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/vyr7k-lower.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Lower\nExec=lower\nX-VYR7k-Signature=ABCD\n";
+    ::Window lower = makeWindow("vyr7k-lower", "Vyr7kLower", "Lower", 600, 500);
+    ::Window upper = makeWindow("vyr7k-upper", "Vyr7kUpper", "Upper", 700, 550);
+    auto app = desktop_->applicationForPid(getpid());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->pid, getpid());
+    EXPECT_EQ(desktop_->applicationForPid(0), std::nullopt);
+
+    // The windows overlap from (700, 550) to (800, 600); the one mapped last lies on top.
+    struct Case {
+        platform::Point point;
+        ::Window expected;
+    } const cases[] = { { { 650, 520 }, lower }, { { 750, 580 }, upper }, { { 850, 620 }, upper } };
+    for (const auto& c : cases) {
+        auto found = desktop_->windowAtPoint(c.point);
+        ASSERT_TRUE(found) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(found->window.id, c.expected) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(found->pid, getpid());
+    }
+    EXPECT_EQ(desktop_->windowAtPoint({ 1270, 790 }), std::nullopt);
+
+    XUnmapWindow(dpy_, upper);
+    XSync(dpy_, False);
+    ASSERT_TRUE(desktop_->windowAtPoint({ 750, 580 }));
+    EXPECT_EQ(desktop_->windowAtPoint({ 750, 580 })->window.id, lower) << "a window not shown covers nothing";
+
+    // The process's topmost window names its application.
+    XDestroyWindow(dpy_, upper);
+    XSync(dpy_, False);
+    app = desktop_->applicationForPid(getpid());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->bundleIdentifier, "vyr7k-lower");
+    EXPECT_EQ(app->signature, platform::fourCC("ABCD"));
+    std::filesystem::remove(folder + "/vyr7k-lower.desktop");
+}
+
 TEST_F(X11DesktopTest, PointerAndScreens)
 {
     XWarpPointer(dpy_, None, DefaultRootWindow(dpy_), 0, 0, 0, 0, 77, 88);

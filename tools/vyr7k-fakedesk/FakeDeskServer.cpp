@@ -128,6 +128,17 @@ PlistDictionary FakeDeskServer::Impl::handle(const std::string& op, const PlistD
         auto id = request.number<std::int64_t>("ID").value_or(0);
         if (id <= 0 || !desktop.makeWindowMain(request.number<int>("PID").value_or(0), std::uint64_t(id)))
             r = reply(kBadRequest);
+    } else if (op == "application") {
+        if (auto app = desktop.applicationForPid(request.number<int>("PID").value_or(0)))
+            r.set("Application", wire::encodeApplication(*app));
+    } else if (op == "windowAt") {
+        auto point = wire::decodePoint(request.find("Point"));
+        if (!point)
+            return reply(kBadRequest);
+        if (auto found = desktop.windowAtPoint(*point)) {
+            r.set("PID", Plist::integer(found->pid));
+            r.set("Window", wire::encodeWindow(found->window));
+        }
     } else if (op == "pointer") {
         if (auto p = desktop.pointerPosition())
             r.set("Position", wire::encodePoint(*p));
@@ -204,6 +215,14 @@ PlistDictionary FakeDeskServer::Impl::handleAccessibility(const std::string& op,
         const Plist* v = request.find("Value");
         auto value = v ? wire::decodeValue(*v) : std::nullopt;
         return reply(value ? tree.setAttributeValue(element, *attribute, *value) : AXError::IllegalArgument);
+    }
+    if (op == "pid") {
+        int pid = 0;
+        AXError e = tree.processIdOfElement(element, pid);
+        PlistDictionary r = reply(e);
+        if (e == AXError::Success)
+            r.set("PID", Plist::integer(pid));
+        return r;
     }
     if (op == "perform" && request.string("Action"))
         return reply(tree.performAction(element, *request.string("Action")));

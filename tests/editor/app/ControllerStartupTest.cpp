@@ -46,6 +46,7 @@ struct PointRecordingAccessibility final : platform::ax::Accessibility {
         points->push_back(point);
         return AXError::ApiDisabled;
     }
+    AXError processIdOfElement(Element, int&) override { return AXError::ApiDisabled; }
 };
 
 TEST_F(ControllerStartupTest, WindowSetUpRunsOnceAfterBothInEitherOrder)
