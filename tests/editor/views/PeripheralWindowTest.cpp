@@ -16,7 +16,9 @@
 #include "editor/ui/QNLMultiStateButton.h"
 #include "editor/ui/WindowPictures.h"
 #include "editor/views/QNLMatrix.h"
+#include "ipc/EditorPreferences.h"
 #include "platform/app/NotificationCenter.h"
+#include "platform/prefs/Preferences.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,21 @@ TEST_F(PeripheralWindowTest, TheMenuMakesTheWindowOnceThenClosesAndReopensIt)
     EXPECT_FALSE(unit.isVisible());
     choosePeripheral(kIrisyne);
     EXPECT_TRUE(unit.window().isVisible());
+
+    // While another window is key, the menu brings the unit's to the front.
+    ASSERT_TRUE(waitForQt([&] { return unit.isKeyWindow(); }));
+    controller->mainWindow().makeKeyAndOrderFront();
+    ASSERT_TRUE(waitForQt([&] { return !unit.isKeyWindow(); })) << "the unit's window is no longer key";
+    choosePeripheral(kIrisyne);
+    EXPECT_TRUE(unit.window().isVisible());
+    EXPECT_TRUE(waitForQt([&] { return unit.isKeyWindow(); }));
+
+    // Its frame is kept under its autosave name.
+    unit.window().move(140, 120);
+    EXPECT_TRUE(waitForQt([&] {
+        return platform::Preferences::copyValue("Window Frame QNLVYR7kIrisyneWindPos", QNL_EditorPreferencesDomain)
+            .has_value();
+    }));
 }
 
 TEST_F(PeripheralWindowTest, ACellSelectsItsDataControlThroughTheController)
@@ -226,6 +243,23 @@ TEST_F(PeripheralWindowTest, TheRingsSelectTheirTrackballsAndFollowTheirColours)
     EXPECT_EQ(rings[0]->color(), 0);
     EXPECT_EQ(rings[1]->color(), 2) << "ring 18 shows its blue set";
     EXPECT_EQ(rings[2]->color(), 0);
+
+    // A layer gives each ring its trackball's on colour; a colour past the
+    // ring's sets, from an archive, leaves a set the ring has.
+    auto* trackball = dynamic_cast<QNL4WayControl*>(
+        controller->modelData()->controlForKeysetLayerGroupAtIndex(controller->selectedKeyset(), 1, 11, 0));
+    ASSERT_NE(trackball, nullptr);
+    trackball->setOnColor(3);
+    auto* odd = dynamic_cast<QNL4WayControl*>(
+        controller->modelData()->controlForKeysetLayerGroupAtIndex(controller->selectedKeyset(), 1, 11, 1));
+    ASSERT_NE(odd, nullptr);
+    odd->setOnColor(9);
+    controller->setSelectedLayer(1);
+    controller->notifyWithMessage(notification::kSelectedLayerChange);
+    EXPECT_EQ(rings[0]->color(), 3) << "ring 17 shows its red set";
+    EXPECT_GE(rings[1]->color(), 0);
+    EXPECT_LT(rings[1]->color(), 4);
+    EXPECT_FALSE(rings[1]->grab().isNull());
 }
 
 TEST_F(PeripheralWindowTest, EachUnitsCellsAndWidgetPartsSelectTheirDataControlsAndThePictureShowsTheLitCell)
