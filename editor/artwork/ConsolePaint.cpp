@@ -55,6 +55,32 @@ void paintKey(QPainter& painter, const QRectF& face, const KeyLook& look)
     paintShape(painter, shape, look);
 }
 
+void paintRecess(QPainter& painter, const QPainterPath& shape)
+{
+    painter.save();
+    const QRectF bounds = shape.boundingRect();
+    // Darker at the top, where the rim shades it; lit along the lower rim.
+    QLinearGradient depth(bounds.topLeft(), bounds.bottomLeft());
+    depth.setColorAt(0, QColor(16, 16, 19));
+    depth.setColorAt(1, QColor(27, 28, 32));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(depth);
+    painter.drawPath(shape);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
+    painter.drawPath(shape.translated(0, 1));
+    painter.setPen(QPen(QColor(0, 0, 0, 140), 1));
+    painter.drawPath(shape);
+    painter.restore();
+}
+
+void paintRecess(QPainter& painter, const QRectF& bounds, double radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    paintRecess(painter, shape);
+}
+
 void paintLabel(QPainter& painter, const QRectF& box, const QString& text, int pixelSize, bool onLitFace)
 {
     painter.save();

@@ -41,6 +41,9 @@ struct KeyLook {
 void paintShape(QPainter& painter, const QPainterPath& shape, const KeyLook& look);
 // A rounded key within `face` (the shadow falls outside it, by 2 pixels).
 void paintKey(QPainter& painter, const QRectF& face, const KeyLook& look);
+// A panel sunk into the body, behind a group of controls or a display.
+void paintRecess(QPainter& painter, const QPainterPath& shape);
+void paintRecess(QPainter& painter, const QRectF& bounds, double radius);
 // Centred text, dark on lit faces and white on dark ones, shrunk to fit.
 void paintLabel(QPainter& painter, const QRectF& box, const QString& text, int pixelSize, bool onLitFace);
 

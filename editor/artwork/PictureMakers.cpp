@@ -7,6 +7,8 @@ Artwork widgetArtwork(const ArtworkContext&);
 Artwork romIconArtwork(const ArtworkContext&);
 Artwork lcdButtonArtwork(const ArtworkContext&);
 Artwork unitArtwork(const ArtworkContext&);
+Artwork cellArtwork(const ArtworkContext&);
+Artwork consoleArtwork(const ArtworkContext&);
 
 const std::vector<PictureMakerEntry>& pictureMakers()
 {
@@ -16,6 +18,8 @@ const std::vector<PictureMakerEntry>& pictureMakers()
         { "ROM icons", romIconArtwork },
         { "LCD buttons", lcdButtonArtwork },
         { "unit windows", unitArtwork },
+        { "cells", cellArtwork },
+        { "console", consoleArtwork },
     };
     return makers;
 }

@@ -34,6 +34,8 @@ struct Artwork {
     std::vector<Picture> pictures;
     // Top-level keys of the bundle's Info.plist.
     std::vector<std::pair<std::string, platform::Plist>> infoEntries;
+    // Not empty: what the maker could not read or draw; the build fails.
+    std::string error;
 };
 
 // What a maker may read: the editor's window layouts, the

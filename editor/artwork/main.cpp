@@ -28,6 +28,10 @@ using editor::artwork::PictureMakerEntry;
 bool store(const PictureMakerEntry& maker, Artwork artwork, const QString& resources,
            platform::PlistDictionary& info, std::set<std::string>& names)
 {
+    if (!artwork.error.empty()) {
+        std::fprintf(stderr, "vyr7k-artwork: %s: %s\n", maker.name, artwork.error.c_str());
+        return false;
+    }
     for (const auto& picture : artwork.pictures) {
         if (!names.insert(picture.name + ".png").second) {
             std::fprintf(stderr, "vyr7k-artwork: %s draws %s again\n", maker.name, picture.name.c_str());

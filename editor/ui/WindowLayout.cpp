@@ -1,5 +1,6 @@
 #include "editor/ui/WindowLayout.h"
 
+#include "editor/ui/CellPictures.h"
 #include "editor/ui/YUpGeometry.h"
 #include "platform/plist/PlistIO.h"
 
@@ -125,6 +126,14 @@ struct Reader {
                     }
                     view.cells.push_back(cell(*item.asDictionary()));
                 }
+        }
+        if (const auto pictures = cellPictureNames(view.style, view.cellSize)) {
+            for (MatrixCell& c : view.cells) {
+                if (c.image.isEmpty() && c.alternateImage.isEmpty()) {
+                    c.image = pictures->image;
+                    c.alternateImage = pictures->alternateImage;
+                }
+            }
         }
         return error.empty() ? std::optional<ViewLayout>(std::move(view)) : std::nullopt;
     }

@@ -20,7 +20,9 @@
 //   </dict>
 //
 // Every key but "class" and "frame" may be left out. A cell has "tag",
-// "title", "image", "alternateImage", "state" and "transparent". The file
+// "title", "image", "alternateImage", "state" and "transparent"; a cell
+// that names no picture of its own takes those its view's style has
+// (CellPictures.h). The file
 // is the bundle's own, but it is still read with care: a value of the
 // wrong kind, a size outside 0 to 10000 or more than 4096 cells is an
 // error, never a crash.

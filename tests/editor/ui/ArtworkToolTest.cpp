@@ -2,6 +2,7 @@
 // in the resources folder beside the base Info.plist's own keys and the
 // makers' entries, and a broken base leaves no output.
 #include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/WindowLayout.h"
 #include "platform/plist/PlistIO.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
@@ -108,6 +109,35 @@ TEST(ArtworkToolTest, DrawsTheFourLcdButtonPicturesOfEveryColourCode)
                 EXPECT_NE(pictures[i], pictures[j]) << "colour " << colour << ": pictures " << i << " and " << j;
         }
     }
+}
+
+TEST(ArtworkToolTest, DrawsTheConsoleOfTheMainWindowsLayoutAndEveryCellItShows)
+{
+    ArtworkRun run;
+    std::ofstream(run.base) << kBaseInfo;
+    ASSERT_EQ(run.run(), 0);
+    const auto layout = editor::ui::WindowLayout::fromFile(tests::sourceDir() + "/editor/views/layouts/MainMenu.plist");
+    ASSERT_TRUE(layout) << layout.error();
+
+    const QImage console = resourcePicture(run, "VYR7kMainWindow");
+    ASSERT_EQ(console.size(), layout->size);
+    EXPECT_EQ(qAlpha(console.pixel(0, 0)), 0) << "the corner is outside the console";
+    EXPECT_EQ(qAlpha(console.pixel(console.width() / 2, console.height() / 2)), 255);
+
+    int cells = 0;
+    for (const editor::ui::ViewLayout& view : layout->views) {
+        for (const auto& cell : view.cells) {
+            for (const QString& name : { cell.image, cell.alternateImage }) {
+                if (name.isEmpty())
+                    continue;
+                ++cells;
+                const QImage picture = resourcePicture(run, name.toStdString());
+                ASSERT_FALSE(picture.isNull()) << name.toStdString() << " of " << view.className.toStdString();
+                EXPECT_EQ(picture.size(), view.cellSize) << name.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(cells, 0) << "the main window's matrices show drawn cells";
 }
 
 TEST(ArtworkToolTest, ABaseThatIsNoDictionaryFailsAndWritesNothing)

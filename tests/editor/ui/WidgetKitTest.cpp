@@ -5,9 +5,11 @@
 #include "editor/ui/Matrix.h"
 #include "editor/ui/TabView.h"
 #include "editor/ui/TaggedControls.h"
+#include "editor/ui/WindowLayout.h"
 
 #include "ipc/EditorPreferences.h"
 #include "platform/prefs/Preferences.h"
+#include "tests/support/PlistBuild.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,42 @@ TEST_F(WidgetKitTest, OnlyOpaqueCellsTakeANewTitleColour)
     matrix.setTitleColorOfOpaqueCells(Qt::white);
     EXPECT_EQ(matrix.cells()[0].titleColor, QColor(Qt::white));
     EXPECT_EQ(matrix.cells()[1].titleColor, QColor(Qt::red));
+}
+
+TEST_F(WidgetKitTest, LayoutCellsWithoutPicturesTakeThoseOfTheirStyleAndSize)
+{
+    using platform::Plist;
+    using platform::PlistArray;
+    const auto matrix = [](const char* style, Plist cell) {
+        return Plist(tests::dictionaryOf({ { "class", Plist::string("QNLMatrix") },
+                                           { "frame", Plist(PlistArray { Plist::integer(0), Plist::integer(0),
+                                                                         Plist::integer(46), Plist::integer(24) }) },
+                                           { "cellSize", Plist(PlistArray { Plist::integer(46), Plist::integer(24) }) },
+                                           { "style", Plist::string(style) },
+                                           { "cells", Plist(PlistArray { std::move(cell) }) } }));
+    };
+    const Plist plain(tests::dictionaryOf({ { "tag", Plist::integer(0) } }));
+    const Plist own(tests::dictionaryOf({ { "image", Plist::string("mine") } }));
+    const Plist root(tests::dictionaryOf(
+        { { "views", Plist(PlistArray { matrix("button", plain), matrix("button", own), matrix("lcd", plain),
+                                        matrix("", plain) }) } }));
+    const auto layout = editor::ui::WindowLayout::fromPlist(root);
+    ASSERT_TRUE(layout) << layout.error();
+    ASSERT_EQ(layout->views.size(), 4u);
+    struct Expected {
+        const char* image;
+        const char* alternateImage;
+    } expected[] = {
+        { "cell_button_46x24", "cell_button_46x24_on" },
+        { "mine", "" },  // a cell's own picture stays
+        { "", "" },      // the LCD buttons' matrix sets its own
+        { "", "" },      // no style
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const MatrixCell& cell = layout->views[i].cells.at(0);
+        EXPECT_EQ(cell.image, QString(expected[i].image)) << "view " << i;
+        EXPECT_EQ(cell.alternateImage, QString(expected[i].alternateImage)) << "view " << i;
+    }
 }
 
 TEST_F(WidgetKitTest, TheTabDelegateCanRefuseAChangeByTheUserOrByCode)
