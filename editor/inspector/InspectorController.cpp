@@ -2,6 +2,7 @@
 
 #include "editor/app/QNLController.h"
 #include "editor/inspector/InspectorPanel.h"
+#include "editor/inspector/QNLDisplayFunctionEditors.h"
 #include "editor/inspector/QNLEmulationActionEditorView.h"
 #include "editor/inspector/QNLKeySequenceActionEditorView.h"
 #include "editor/inspector/QNLMIDIActionEditorView.h"
@@ -179,6 +180,8 @@ void InspectorController::addEditors(InspectorPageView& view, std::int32_t type)
             editor = new QNLSpecialActionEditorView(table.family, table.specialModes, container);
         else if (id == "EMUL")
             editor = makeEmulationEditor(type, container);
+        else
+            editor = makeDisplayFunctionEditor(type, id, container);
         QWidget* content = editor ? static_cast<QWidget*>(editor) : new QWidget;
         if (editor) {
             connect(editor, &QNLActionEditorView::actionEdited, this, [this] { model_.actionParameterChanged(); });

@@ -37,7 +37,14 @@ MenuViewButton::MenuViewButton(QWidget* parent) : Tagged<QToolButton>(parent)
     setPopupMode(QToolButton::InstantPopup);
 }
 
-void MenuViewButton::setMenuView(QWidget* view) { viewAction_->setDefaultWidget(view); }
+void MenuViewButton::setMenuView(QWidget* view)
+{
+    // A menu makes the widget of a widget action only when the action is
+    // added, so the action goes out and back in with its new view.
+    menu()->removeAction(viewAction_);
+    viewAction_->setDefaultWidget(view);
+    menu()->addAction(viewAction_);
+}
 
 QWidget* MenuViewButton::menuView() const { return viewAction_->defaultWidget(); }
 
