@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace editor::ui {
@@ -15,12 +16,21 @@ namespace editor::ui {
 namespace {
 
 constexpr int kRowIndexRole = Qt::UserRole;
+constexpr int kDefaultColumnWidth = 160;
+constexpr int kMinimumColumnWidth = 20;
 
 // Draws the branch arrow at the right of a row that opens a column.
 class BranchDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     const std::vector<BrowserRow>* rows = nullptr;
+    const ColumnBrowser::CellSizeHook* cellSize = nullptr;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return cellSize && *cellSize ? (*cellSize)(natural) : natural;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -53,24 +63,43 @@ struct ColumnBrowser::Column {
 ColumnBrowser::ColumnBrowser(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(1);
+    // No gap: the columns' widths add up to the browser's, as laid out by
+    // their owners; each list's frame parts them.
+    layout_->setSpacing(0);
     layout_->addStretch();
 }
 
 ColumnBrowser::~ColumnBrowser() = default;
 
-void ColumnBrowser::setColumnWidth(int width)
+void ColumnBrowser::setWidthOfColumn(int column, int width)
 {
-    columnWidth_ = std::max(width, 20);
+    if (column < 0)
+        return;
+    if (std::size_t(column) >= widths_.size())
+        widths_.resize(std::size_t(column) + 1, kDefaultColumnWidth);
+    widths_[std::size_t(column)] = std::max(width, kMinimumColumnWidth);
+    if (column < columnCount())
+        columns_[std::size_t(column)]->frame->setFixedWidth(widths_[std::size_t(column)]);
+}
+
+int ColumnBrowser::widthOfColumn(int column) const
+{
+    return column >= 0 && std::size_t(column) < widths_.size() ? widths_[std::size_t(column)] : kDefaultColumnWidth;
+}
+
+void ColumnBrowser::setCellSizeHook(CellSizeHook hook)
+{
+    cellSize_ = std::move(hook);
     for (auto& column : columns_)
-        column->frame->setFixedWidth(columnWidth_);
+        column->list->doItemsLayout();
 }
 
 void ColumnBrowser::addColumn()
 {
     auto column = std::make_unique<Column>();
+    const int index = int(columns_.size());
     column->frame = new QWidget(this);
-    column->frame->setFixedWidth(columnWidth_);
+    column->frame->setFixedWidth(widthOfColumn(index));
     auto* box = new QVBoxLayout(column->frame);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -78,10 +107,10 @@ void ColumnBrowser::addColumn()
     column->list = new QListWidget(column->frame);
     column->delegate = new BranchDelegate(column->list);
     column->delegate->rows = &column->rows;
+    column->delegate->cellSize = &cellSize_;
     column->list->setItemDelegate(column->delegate);
     box->addWidget(column->title);
     box->addWidget(column->list);
-    const int index = int(columns_.size());
     connect(column->list, &QListWidget::currentRowChanged, this, [this, index](int row) {
         rowChanged(index, row);
         if (row >= 0)
@@ -124,6 +153,7 @@ void ColumnBrowser::fillColumn(int column)
         }
     }
     c.list->setCurrentRow(-1);
+    Q_EMIT columnLoaded(column);
 }
 
 void ColumnBrowser::loadColumnZero()

@@ -15,14 +15,18 @@
 // them). A row's text is plain, or rich text when `richText` is set (the
 // attributed form). Before the browser shows a column again it asks the
 // data source whether the column is still valid (isColumnValid) and loads
-// it afresh when not (validateVisibleColumns). Main thread only; the data
-// source outlives the browser's use of it.
+// it afresh when not (validateVisibleColumns). Each column has its own
+// width; rows are as high as their contents unless a cell-size hook says
+// otherwise (the browser's cell class). Main thread only; the data source
+// outlives the browser's use of it.
 #pragma once
 
 #include <QIcon>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QHBoxLayout;
@@ -55,10 +59,16 @@ public:
     explicit ColumnBrowser(QWidget* parent = nullptr);
     ~ColumnBrowser() override;
 
+    // The size of a row from the size its contents ask for.
+    using CellSizeHook = std::function<QSize(const QSize& natural)>;
+
     void setDataSource(ColumnBrowserDataSource* source) { source_ = source; }
-    // Width of every column in points (the default 160).
-    void setColumnWidth(int width);
-    int columnWidth() const { return columnWidth_; }
+    // Width of `column` in points (160 unless set), kept while the column
+    // closes and opens again.
+    void setWidthOfColumn(int column, int width);
+    int widthOfColumn(int column) const;
+    // Every row's size from now on; none: the natural size.
+    void setCellSizeHook(CellSizeHook hook);
 
     // Loads column 0 and drops every other column.
     void loadColumnZero();
@@ -84,6 +94,8 @@ Q_SIGNALS:
     void rowSelected(int row, int column);
     // The user double-clicked an enabled row (the double action).
     void rowDoubleClicked(int row, int column);
+    // `column` was loaded from the data source.
+    void columnLoaded(int column);
 
 private:
     struct Column;
@@ -93,7 +105,8 @@ private:
     void addColumn();
 
     ColumnBrowserDataSource* source_ = nullptr;
-    int columnWidth_ = 160;
+    std::vector<int> widths_;
+    CellSizeHook cellSize_;
     QHBoxLayout* layout_;
     std::vector<std::unique_ptr<Column>> columns_;
 };

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,9 +74,16 @@ KeysetSummaryController::KeysetSummaryController(QNLModelData* model, QNLControl
     setFrameAutosaveName(kFrameName);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(kLeftMargin, kLeftMargin, 0, 0);
-    browser_ = new ui::ColumnBrowser(window_.get());
-    layout->addWidget(browser_);
+    // A control text wider than the window scrolls the browser sideways.
+    auto* scroller = new QScrollArea(window_.get());
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    browser_ = new ui::ColumnBrowser(scroller);
+    scroller->setWidget(browser_);
+    layout->addWidget(scroller);
     browser_->setDataSource(this);
+    browser_->setCellSizeHook(&KeysetGroupColumnBrowserCell::cellSizeForBounds);
     QObject::connect(browser_, &ui::ColumnBrowser::rowSelected, this,
                      [this](int row, int column) { handleBrowserClick(row, column); });
     window_->installEventFilter(this);
@@ -180,6 +188,8 @@ QString KeysetSummaryController::attributedControlDescriptorForRow(int row, doub
 std::vector<ui::BrowserRow> KeysetSummaryController::rowsOfColumn(int column)
 {
     std::vector<ui::BrowserRow> rows;
+    if (column >= 0 && column < kColumns)
+        columnNeedsUpdate_[std::size_t(column)] = false;
     if (!modelData_)
         return rows;
     switch (column) {
@@ -232,8 +242,10 @@ void KeysetSummaryController::handleControlPropertyChange()
 {
     columnNeedsUpdate_.fill(true);
     browser_->validateVisibleColumns();
-    // A column loaded afresh loses its selection: the model's is shown again.
-    setBrowserPathFromData();
+    // A column loaded afresh loses its selection and closes the columns
+    // after it: selecting the model's rows again opens each of them once.
+    selectModelRows();
+    adjustColumnsToWindowWidth();
 }
 
 void KeysetSummaryController::setBrowserPathFromData()
@@ -241,11 +253,18 @@ void KeysetSummaryController::setBrowserPathFromData()
     if (!modelData_)
         return;
     browser_->loadColumnZero();
-    browser_->selectRowInColumn(modelData_->selectedKeysetIndex(), 0);
-    browser_->selectRowInColumn(modelData_->selectedLayerIndex(), 1);
-    browser_->selectRowInColumn(modelData_->selectedGroupIndex(), 2);
-    browser_->selectRowInColumn(modelData_->selectedControlIndex(), 3);
+    selectModelRows();
     adjustColumnsToWindowWidth();
+}
+
+void KeysetSummaryController::selectModelRows()
+{
+    if (!modelData_)
+        return;
+    const std::int32_t rows[kColumns] = { modelData_->selectedKeysetIndex(), modelData_->selectedLayerIndex(),
+                                          modelData_->selectedGroupIndex(), modelData_->selectedControlIndex() };
+    for (int column = 0; column < kColumns && column < browser_->columnCount(); ++column)
+        browser_->selectRowInColumn(rows[column], column);
 }
 
 int KeysetSummaryController::calcControlDescColumnWidth() const
@@ -265,20 +284,15 @@ void KeysetSummaryController::adjustColumnsToWindowWidth()
 {
     int x = kLeftMargin;
     for (int column = 0; column < 3; ++column) {
-        if (QListWidget* list = browser_->listOfColumn(column))
-            list->setFixedWidth(kFixedWidths[column]);
+        browser_->setWidthOfColumn(column, kFixedWidths[column]);
         x += kFixedWidths[column];
     }
-    lastColumnWidth_ = std::max(calcControlDescColumnWidth(), window_->width() - x);
-    if (QListWidget* list = browser_->listOfColumn(3))
-        list->setFixedWidth(lastColumnWidth_);
+    browser_->setWidthOfColumn(3, std::max(calcControlDescColumnWidth(), window_->width() - x));
 }
 
 int KeysetSummaryController::widthOfColumn(int column) const
 {
-    if (column >= 0 && column < 3)
-        return kFixedWidths[column];
-    return column == 3 ? lastColumnWidth_ : 0;
+    return column >= 0 && column < kColumns ? browser_->widthOfColumn(column) : 0;
 }
 
 void KeysetSummaryController::handleBrowserClick(int row, int column)

@@ -11,7 +11,8 @@
 //   summary->makeKeyAndOrderFront();
 //
 // Column widths: 200, 126 and 150 points, and the control column the rest
-// of the window (at least its widest text + 24). Main thread only.
+// of the window (at least its widest text + 24); rows are 36 points high
+// (KeysetGroupColumnBrowserCell). Main thread only.
 #pragma once
 
 #include "editor/app/QNLViewModels.h"
@@ -19,6 +20,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QSize>
 
 #include <array>
 #include <memory>
@@ -31,6 +33,13 @@ class QNLModelData;
 }
 
 namespace editor::views {
+
+// The summary browser's cell: the width its contents ask for, a fixed
+// height that holds a 32-point icon beside two lines of a keyset's title.
+struct KeysetGroupColumnBrowserCell {
+    static constexpr int kHeight = 36;
+    static QSize cellSizeForBounds(const QSize& natural) { return { natural.width(), kHeight }; }
+};
 
 class KeysetSummaryController : public QObject, public editor::QNLWindow, private ui::ColumnBrowserDataSource {
 public:
@@ -65,6 +74,8 @@ private:
 
     void handleBrowserClick(int row, int column);
     void handleControlPropertyChange();
+    // Selects the model's keyset, layer, group and control, column by column.
+    void selectModelRows();
     QNLControl* controlForRow(int row) const;
     int calcControlDescColumnWidth() const;
     QPixmap keysetIcon(int keyset) const;
@@ -75,7 +86,6 @@ private:
     ui::ColumnBrowser* browser_;
     std::array<bool, kColumns> columnNeedsUpdate_ {};
     std::vector<QPixmap> groupIcons_;
-    int lastColumnWidth_ = 0;
 };
 
 class VYR7kKeysetSummaryController : public KeysetSummaryController {

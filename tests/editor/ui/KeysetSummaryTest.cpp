@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QTextDocument>
 
+#include <map>
+
 namespace {
 
 using editor::views::VYR7kKeysetSummaryController;
@@ -29,6 +31,8 @@ class KeysetSummaryTest : public tests::EditorTest {
 protected:
     void SetUp() override
     {
+        // The driver's current control is the one select(0, 0, 0, 0) makes.
+        startDriverStandIn({ { "RqCC", std::string(32, '0') }, { "Cnct", kConnected } });
         startController();
         summary = std::make_unique<VYR7kKeysetSummaryController>(controller->modelData(), controller.get());
         summary->window().resize(800, 400);
@@ -66,8 +70,27 @@ protected:
     void clickRow(int column, int row)
     {
         QListWidget* list = summary->browser().listOfColumn(column);
-        ASSERT_TRUE(list);
+        ASSERT_TRUE(list && list->item(row));
+        list->scrollToItem(list->item(row));
         tests::clickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+    }
+
+    // Once the window has laid out the columns the controller asked for.
+    bool columnsLaidOut()
+    {
+        return waitForQt([&] {
+            for (int column = 0; column < 4; ++column) {
+                const QListWidget* list = summary->browser().listOfColumn(column);
+                if (!list || !list->isVisible() || list->width() != summary->widthOfColumn(column))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    bool standInPrinted(const std::string& line)
+    {
+        return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience).has_value();
     }
 
     std::unique_ptr<VYR7kKeysetSummaryController> summary;
@@ -84,8 +107,15 @@ TEST_F(KeysetSummaryTest, ColumnsAndTheirWidths)
     }
     EXPECT_EQ(titles, (std::vector<QString> { "Keyset", "Layer", "Group", "Control" }));
     EXPECT_EQ(widths, (std::vector<int> { 200, 126, 150, 318 }));
+    EXPECT_TRUE(columnsLaidOut()) << "each list is as wide as its column";
+    const QListWidget* last = summary->browser().listOfColumn(3);
+    EXPECT_EQ(last->mapTo(&summary->window(), QPoint(last->width(), 0)).x(), 800) << "the columns fill the window";
     EXPECT_EQ(summary->browser().rowsOfColumn(1).size(), 4u);
     EXPECT_EQ(summary->browser().rowsOfColumn(0).at(0).title, "\nDefault");
+    for (int column : { 0, 3 }) {
+        const QListWidget* list = summary->browser().listOfColumn(column);
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 36) << "rows of column " << column << " are 36 high";
+    }
 
     model().keysetAtIndex(0)->controlForLayerGroupAtIndex(0, 0, 0)->setUserName(std::string(80, 'W'));
     controller->notifyOfControlUserNameChange(model().keysetAtIndex(0)->controlForLayerGroupAtIndex(0, 0, 0));
@@ -101,6 +131,14 @@ TEST_F(KeysetSummaryTest, TheShownWindowLeavesItsPicture)
         GTEST_SKIP() << "no picture folder";
     const QString path = pictures->folder() + "/QNLKeySumPos.png";
     EXPECT_TRUE(waitForQt([&] { return QFileInfo::exists(path); })) << path.toStdString();
+
+    // The picture of every column, once they are laid out, with a user
+    // name and a trackball in colour among the texts.
+    model().keysetAtIndex(0)->controlForLayerGroupAtIndex(0, 1, 1)->setUserName("Go");
+    select(0, 0, 1, 2);
+    ASSERT_TRUE(columnsLaidOut());
+    const QString columns = pictures->folder() + "/QNLKeySumPos-columns.png";
+    EXPECT_TRUE(summary->window().grab().save(columns)) << columns.toStdString();
 }
 
 TEST_F(KeysetSummaryTest, ControlTextsAndTheirAttributes)
@@ -146,6 +184,44 @@ TEST_F(KeysetSummaryTest, ClicksSelectThroughTheControllerAndTheSelectionIsFollo
     EXPECT_EQ(selectedRows(), (std::vector<int> { 1, 2, 3, 4 }));
     select(2, 0, 0, 1);
     EXPECT_EQ(selectedRows(), (std::vector<int> { 2, 0, 0, 1 }));
+}
+
+TEST_F(KeysetSummaryTest, AControlRowClickReachesTheDriverAndAClipPanelButtonRowAlsoItsBank)
+{
+    struct Case {
+        int group, control;
+        const char* bank; // the QCBk line that goes out first, if any
+    } cases[] = { { 1, 2, nullptr }, { 36, 85, "QCBk 4 02000000" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row (" << c.group << ", " << c.control << ")");
+        select(0, 0, c.group, 0);
+        // The control the model held before is released.
+        const auto previous = tests::controlState(std::uint32_t(c.group), 0, 0, 0);
+        clickRow(3, c.control);
+        EXPECT_EQ(model().selectedGroupIndex(), c.group);
+        EXPECT_EQ(model().selectedControlIndex(), c.control);
+        if (c.bank) {
+            EXPECT_TRUE(standInPrinted(c.bank));
+        }
+        EXPECT_TRUE(standInPrinted("QCtl 16 " + previous));
+        EXPECT_TRUE(standInPrinted("QCtl 16 " + tests::controlState(std::uint32_t(c.group), std::uint32_t(c.control), 0, 1)));
+    }
+}
+
+TEST_F(KeysetSummaryTest, ARenameReloadsEachColumnOnce)
+{
+    select(0, 0, 1, 2);
+    std::map<int, int> loads;
+    QObject::connect(&summary->browser(), &editor::ui::ColumnBrowser::columnLoaded, &summary->browser(),
+                     [&](int column) { ++loads[column]; });
+    controller->userEvent([] {
+        platform::app::NotificationCenter::defaultCenter().post(
+            editor::notification::kUserNameChange, nullptr,
+            platform::app::UserInfo().set(editor::notification_key::kString, std::string("Go")));
+    });
+    EXPECT_EQ(loads, (std::map<int, int> { { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 } }));
+    EXPECT_EQ(selectedRows(), (std::vector<int> { 0, 0, 1, 2 })) << "the selection is shown again";
+    EXPECT_TRUE(plainText(summary->browser().rowsOfColumn(3).at(2).richText).contains("(Go): "));
 }
 
 TEST_F(KeysetSummaryTest, KeysetIconsOfImageOriginAreShownArchivedOnesAreNot)
