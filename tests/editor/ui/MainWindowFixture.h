@@ -1,5 +1,5 @@
 // The fixture of the main window's tests: the driver stand-in, the console's
-// controller and its main window, shown.
+// controller and its main window, shown; what the stand-in printed.
 #pragma once
 
 #include "editor/app/VYR7100Controller.h"
@@ -9,7 +9,9 @@
 
 #include <QTest>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace tests {
 
@@ -25,6 +27,19 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window->widget()));
         return *window;
     }
+
+    // The driver's stand-in printed `line`, now or within the patience.
+    bool standInPrinted(const std::string& line)
+    {
+        return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience)
+            .has_value();
+    }
 };
+
+// The line the stand-in prints for a QCtl message of that control state.
+inline std::string qctl(std::uint32_t group, std::uint32_t control, std::uint32_t value)
+{
+    return "QCtl 16 " + controlState(group, control, 0, value);
+}
 
 } // namespace tests

@@ -31,29 +31,9 @@ namespace {
 using editor::views::MainWindow;
 using editor::views::QNLMatrix;
 
-class MainWindowTest : public tests::MainWindowFixture {
-protected:
-    // The on-screen cells that are lit, as (group, cell).
-    static std::set<std::pair<int, int>> litCells(const MainWindow& window)
-    {
-        std::set<std::pair<int, int>> lit;
-        for (const QNLMatrix* matrix : window.matrices())
-            for (const auto& cell : matrix->cells())
-                if (cell.state)
-                    lit.insert({matrix->tag(), cell.tag});
-        return lit;
-    }
+class MainWindowTest : public tests::MainWindowFixture {};
 
-    bool standInPrinted(const std::string& line)
-    {
-        return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience).has_value();
-    }
-};
-
-std::string qctl(std::uint32_t group, std::uint32_t control, std::uint32_t value)
-{
-    return "QCtl 16 " + tests::controlState(group, control, 0, value);
-}
+using tests::qctl;
 
 TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell)
 {
@@ -74,7 +54,7 @@ TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell
         EXPECT_EQ(notes.count("QNLSelectionChange"), 1);
         EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(previousGroup), std::uint32_t(previousControl), 0)));
         EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(c.dataGroup), std::uint32_t(c.dataControl), 1)));
-        EXPECT_EQ(litCells(window), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
+        EXPECT_EQ(tests::litCells(window.matrices()), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
 
         notes.clear();
         tests::clickCell(*matrix, c.cell);
@@ -129,17 +109,17 @@ TEST_F(MainWindowTest, TheDriversSelectionLightsItsCellAndADisplayDarkensEveryMa
     MainWindow& window = startMainWindow();
     // The stand-in's current control is (5, 3), the F4 key.
     ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(5, 4, 0, 1)));
-    EXPECT_TRUE(waitForQt([&] { return litCells(window) == std::set<std::pair<int, int>> {{8, 4}}; }));
+    EXPECT_TRUE(waitForQt([&] { return tests::litCells(window.matrices()) == std::set<std::pair<int, int>> {{8, 4}}; }));
     EXPECT_TRUE(standInPrinted(qctl(5, 3, 0)));
     EXPECT_TRUE(standInPrinted(qctl(5, 4, 1)));
 
     // Value 0 changes nothing; a later message shows that it was read.
     ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(13, 12, 0, 0)));
     ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(8, 2, 0, 1)));
-    EXPECT_TRUE(waitForQt([&] { return litCells(window) == std::set<std::pair<int, int>> {{12, 2}}; }));
+    EXPECT_TRUE(waitForQt([&] { return tests::litCells(window.matrices()) == std::set<std::pair<int, int>> {{12, 2}}; }));
 
     platform::app::NotificationCenter::defaultCenter().post("QNLDisplaySelectionChange", controller.get());
-    EXPECT_TRUE(litCells(window).empty());
+    EXPECT_TRUE(tests::litCells(window.matrices()).empty());
 }
 
 TEST_F(MainWindowTest, ARemoteSelectionOfTheSelectedCellRelightsItOnlyWhenAskedTo)
@@ -148,17 +128,17 @@ TEST_F(MainWindowTest, ARemoteSelectionOfTheSelectedCellRelightsItOnlyWhenAskedT
     QNLMatrix* fKeys = window.matrixWithTag(8);
     ASSERT_TRUE(fKeys);
     tests::clickCell(*fKeys, 2);
-    ASSERT_EQ(litCells(window), (std::set<std::pair<int, int>> {{8, 2}}));
+    ASSERT_EQ(tests::litCells(window.matrices()), (std::set<std::pair<int, int>> {{8, 2}}));
     auto& centre = platform::app::NotificationCenter::defaultCenter();
     // Dark, but still the selected cell.
     centre.post("QNLDisplaySelectionChange", controller.get());
-    ASSERT_TRUE(litCells(window).empty());
+    ASSERT_TRUE(tests::litCells(window.matrices()).empty());
     EXPECT_EQ(fKeys->selectedTag(), 2);
 
     centre.post("QNLRemoteSelectionChange", controller.get(), platform::app::UserInfo().set("QNLBOOL", false));
-    EXPECT_TRUE(litCells(window).empty()) << "the same cell without QNLBOOL: nothing changes";
+    EXPECT_TRUE(tests::litCells(window.matrices()).empty()) << "the same cell without QNLBOOL: nothing changes";
     centre.post("QNLRemoteSelectionChange", controller.get(), platform::app::UserInfo().set("QNLBOOL", true));
-    EXPECT_EQ(litCells(window), (std::set<std::pair<int, int>> {{8, 2}}));
+    EXPECT_EQ(tests::litCells(window.matrices()), (std::set<std::pair<int, int>> {{8, 2}}));
 }
 
 TEST_F(MainWindowTest, TheReducedMatricesLightTheirBanksCell)

@@ -19,6 +19,7 @@
 #include "ipc/EditorPreferences.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/prefs/Preferences.h"
+#include "tests/editor/ui/MainWindowFixture.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int kIrisyne = 0;
 
-class PeripheralWindowTest : public tests::EditorTest {
+class PeripheralWindowTest : public tests::MainWindowFixture {
 protected:
     // The windows show the bundle's pictures.
     VYR7100Controller& start()
@@ -65,30 +66,6 @@ protected:
         return *unit;
     }
 
-    bool standInPrinted(const std::string& line)
-    {
-        return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience)
-            .has_value();
-    }
-
-    static void clickCell(ui::Matrix& matrix, int cellTag)
-    {
-        for (std::size_t i = 0; i < matrix.cells().size(); ++i)
-            if (matrix.cells()[i].tag == cellTag)
-                tests::clickAt(&matrix, matrix.cellFrame(int(i)).center());
-    }
-
-    // The cells lit in the unit's matrices, as (group, cell).
-    static std::set<std::pair<int, int>> litCells(const QNL_PeripheralController& unit)
-    {
-        std::set<std::pair<int, int>> lit;
-        for (const QNLMatrix* matrix : unit.matrices())
-            for (const auto& cell : matrix->cells())
-                if (cell.state)
-                    lit.insert({matrix->tag(), cell.tag});
-        return lit;
-    }
-
     void setLineText(int line, const char* text)
     {
         QNLControl* display = controller->modelData()->displayForKeysetLayerGroupAtIndex(
@@ -106,10 +83,7 @@ protected:
     }
 };
 
-std::string qctl(std::uint32_t group, std::uint32_t control, std::uint32_t value)
-{
-    return "QCtl 16 " + tests::controlState(group, control, 0, value);
-}
+using tests::qctl;
 
 TEST_F(PeripheralWindowTest, TheMenuMakesTheWindowOnceThenClosesAndReopensIt)
 {
@@ -178,28 +152,28 @@ TEST_F(PeripheralWindowTest, ACellSelectsItsDataControlThroughTheController)
         SCOPED_TRACE(testing::Message() << "cell (" << c.group << ", " << c.cell << ")");
         QNLMatrix* matrix = unit.matrixWithTag(c.group);
         ASSERT_NE(matrix, nullptr);
-        clickCell(*matrix, c.cell);
+        tests::clickCell(*matrix, c.cell);
         EXPECT_EQ(controller->selectedGroup(), c.group);
         EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
         EXPECT_EQ(controller->modelDataControlIndex(), c.dataControl);
         EXPECT_EQ(selectedName(), c.name);
         EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(previous.first), std::uint32_t(previous.second), 0)));
         EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(c.dataGroup), std::uint32_t(c.dataControl), 1)));
-        EXPECT_EQ(litCells(unit), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
+        EXPECT_EQ(tests::litCells(unit.matrices()), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
         previous = {c.dataGroup, c.dataControl};
     }
 
     // The driver's selection of B2 lights its cell in the unit's window.
     ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(10, 1, 0, 1)));
-    EXPECT_TRUE(waitForQt([&] { return litCells(unit) == std::set<std::pair<int, int>> {{14, 1}}; }));
+    EXPECT_TRUE(waitForQt([&] { return tests::litCells(unit.matrices()) == std::set<std::pair<int, int>> {{14, 1}}; }));
 }
 
 TEST_F(PeripheralWindowTest, ADisplayLineSelectsTheLCDDisplayAndDarkensTheCells)
 {
     start();
     QNL_PeripheralController& unit = openUnit(kIrisyne);
-    clickCell(*unit.matrixWithTag(5), 0);
-    ASSERT_FALSE(litCells(unit).empty());
+    tests::clickCell(*unit.matrixWithTag(5), 0);
+    ASSERT_FALSE(tests::litCells(unit.matrices()).empty());
     struct Case {
         int matrix, cell;
     } cases[] = {{1, 2}, {2, 5}};
@@ -207,12 +181,12 @@ TEST_F(PeripheralWindowTest, ADisplayLineSelectsTheLCDDisplayAndDarkensTheCells)
         ui::QNLDisplayMatrix* lines = unit.displayMatrixWithTag(c.matrix);
         ASSERT_NE(lines, nullptr) << c.matrix;
         notes.clear();
-        clickCell(*lines, c.cell);
+        tests::clickCell(*lines, c.cell);
         EXPECT_TRUE(controller->displaySelected());
         EXPECT_EQ(controller->selectedDisplay(), c.cell);
         EXPECT_EQ(controller->selectedDisplayGroup(), 0) << "the LCD lines' display group";
         EXPECT_EQ(notes.count("QNLDisplaySelectionChange"), 1);
-        EXPECT_TRUE(litCells(unit).empty());
+        EXPECT_TRUE(tests::litCells(unit.matrices()).empty());
     }
 }
 
@@ -303,14 +277,14 @@ TEST_F(PeripheralWindowTest, EachUnitsCellsAndWidgetPartsSelectTheirDataControls
         if (const int* cell = std::get_if<int>(&c.where)) {
             QNLMatrix* matrix = unit->matrixWithTag(c.group);
             ASSERT_NE(matrix, nullptr);
-            clickCell(*matrix, *cell);
-            EXPECT_EQ(litCells(*unit), (std::set<std::pair<int, int>> {{c.group, *cell}}));
+            tests::clickCell(*matrix, *cell);
+            EXPECT_EQ(tests::litCells(unit->matrices()), (std::set<std::pair<int, int>> {{c.group, *cell}}));
         } else {
             ui::QNLMultiStateButton* widget = unit->multiStateButtonWithTag(c.group);
             ASSERT_NE(widget, nullptr);
             ASSERT_FALSE(widget->isPlaceholder());
             tests::clickAt(widget, std::get<QPoint>(c.where));
-            EXPECT_TRUE(litCells(*unit).empty());
+            EXPECT_TRUE(tests::litCells(unit->matrices()).empty());
         }
         EXPECT_EQ(controller->selectedGroup(), c.group);
         EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
@@ -322,7 +296,7 @@ TEST_F(PeripheralWindowTest, EachUnitsCellsAndWidgetPartsSelectTheirDataControls
     for (const auto& [index, group] : lit) {
         auto* unit = dynamic_cast<QNL_PeripheralController*>(controller->peripheralWindow(index));
         ASSERT_NE(unit, nullptr);
-        clickCell(*unit->matrixWithTag(group), unit->matrixWithTag(group)->cells().back().tag);
+        tests::clickCell(*unit->matrixWithTag(group), unit->matrixWithTag(group)->cells().back().tag);
         unit->close();
         lastPicture.clear();
         choosePeripheral(index);

@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +170,18 @@ void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt
 // A click in the middle of the matrix's cell tagged `tag` (none when no
 // cell has that tag).
 void clickCell(editor::ui::Matrix& matrix, int tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The lit cells of `matrices` (pointers to matrices) as (matrix tag, cell
+// tag).
+template <class Matrices>
+std::set<std::pair<int, int>> litCells(const Matrices& matrices)
+{
+    std::set<std::pair<int, int>> lit;
+    for (const auto* matrix : matrices)
+        for (const auto& cell : matrix->cells())
+            if (cell.state)
+                lit.insert({matrix->tag(), cell.tag});
+    return lit;
+}
 // A key press and release with the given text: QTest itself gives no text
 // for F5 and lower-case text for Shift+A, so the test says what it wants.
 // Qt sends the widget a shortcut override first, as for any key a program
