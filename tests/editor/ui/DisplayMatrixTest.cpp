@@ -7,6 +7,8 @@
 #include "editor/app/VYR7100Controller.h"
 #include "editor/model/QNLControl.h"
 #include "editor/model/QNLDisplayAction.h"
+#include "editor/model/QNLKeyset.h"
+#include "editor/model/QNL_FramoraController.h"
 #include "editor/model/QNLModelData.h"
 #include "platform/app/NotificationCenter.h"
 #include "tests/support/editor/EditorTest.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -40,9 +43,10 @@ protected:
     }
 
     // A matrix of `tag` with one cell per tag, titled from the model.
-    std::unique_ptr<QNLDisplayMatrix> makeMatrix(int tag, std::vector<int> cellTags)
+    template <class Matrix = QNLDisplayMatrix>
+    std::unique_ptr<Matrix> makeMatrix(int tag, std::vector<int> cellTags)
     {
-        auto matrix = std::make_unique<QNLDisplayMatrix>();
+        auto matrix = std::make_unique<Matrix>();
         matrix->setTag(tag);
         matrix->setGrid(int(cellTags.size()), 1, QSize(200, 18));
         std::vector<editor::ui::MatrixCell> cells;
@@ -73,6 +77,48 @@ TEST_F(DisplayMatrixTest, CellsShowTheirLinesAndRemoteSelectionsRetitleTheirOwnC
     controller->notifyOfRemoteDisplayChange(3, 0, false);
     EXPECT_EQ(titles(*irisyne), (std::vector<QString> { " Two", " Three" }));
     EXPECT_EQ(titles(*main), (std::vector<QString> { " ", " " })) << "another group's matrix is not refreshed";
+}
+
+// The clip panel's window as the model sees it: its parameter bank.
+class PanelBanks final : public editor::QNL_FramoraController {
+public:
+    std::int32_t paramBank() const override { return bank; }
+    std::int32_t actionBank() const override { return 0; }
+    std::int32_t bank = 0;
+};
+
+TEST_F(DisplayMatrixTest, TheClipPanelsLinesTakeTheNamesOfANewParameterBank)
+{
+    constexpr int kParameterGroup = 39;
+    constexpr int kPerBank = 5;
+    PanelBanks panel;
+    editor::QNLKeyset* keyset = controller->modelData()->selectedKeyset();
+    for (int control = 0; control < 2 * kPerBank; ++control)
+        keyset->controlForLayerGroupAtIndex(0, kParameterGroup, control)->setUserName("P" + std::to_string(control));
+    std::vector<const editor::QNLFramoraLCDDisplayButtonNameAction*> functions;
+    for (int line : { 6, 7 }) {
+        editor::QNLControl* display = controller->modelData()->displayForKeysetLayerGroupAtIndex(0, 0, 0, line);
+        ASSERT_TRUE(display);
+        display->adoptAction(std::make_unique<editor::QNLFramoraLCDDisplayButtonNameAction>(display));
+        functions.push_back(dynamic_cast<const editor::QNLFramoraLCDDisplayButtonNameAction*>(display->action()));
+    }
+    const auto expected = [&] {
+        return std::vector<QString> { " " + QString::fromStdString(functions[0]->text().value_or("")),
+                                      " " + QString::fromStdString(functions[1]->text().value_or("")) };
+    };
+    auto panelLines = makeMatrix<editor::ui::QNL_Framora_LCD_Display>(0, { 6, 7 });
+    auto plainLines = makeMatrix(0, { 6, 7 });
+    const std::vector<QString> bank0 = expected();
+    ASSERT_EQ(titles(*panelLines), bank0);
+    ASSERT_TRUE(bank0[0].contains("P0") && !bank0[0].contains("P5")) << bank0[0].toStdString();
+
+    panel.bank = 1;
+    platform::app::NotificationCenter::defaultCenter().post(editor::notification::kFramoraParamBankChange,
+                                                            controller.get());
+    const std::vector<QString> bank1 = expected();
+    ASSERT_TRUE(bank1[0].contains("P5") && !bank1[0].contains("P0")) << bank1[0].toStdString();
+    EXPECT_EQ(titles(*panelLines), bank1) << "the panel's lines show the new bank";
+    EXPECT_EQ(titles(*plainLines), bank0) << "a plain display matrix waits for a layer or keyset change";
 }
 
 TEST_F(DisplayMatrixTest, AClickSelectsTheDisplayThroughTheController)

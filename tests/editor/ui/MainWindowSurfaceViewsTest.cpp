@@ -2,7 +2,10 @@
 // lines, the timecode view, the jog and shuttle and the cursor stick are
 // there and select through the controller.
 #include "editor/app/VYR7100Controller.h"
+#include "editor/model/QNLControl.h"
+#include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLModelData.h"
+#include "editor/ui/WindowPictures.h"
 #include "editor/ui/QNLDisplay.h"
 #include "editor/ui/QNLMultiStateButton.h"
 #include "editor/views/MainWindow.h"
@@ -11,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTest>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -45,6 +52,33 @@ TEST_F(MainWindowSurfaceViewsTest, PlacesHoldTheirViewsAndSelectThroughTheContro
     tests::clickAt(jog, { 1, 1 });
     EXPECT_EQ(controller->selectedGroup(), 16);
     EXPECT_FALSE(line2->isSelected()) << "a control was selected";
+}
+
+TEST_F(MainWindowSurfaceViewsTest, ThePictureWithTheJogLitAndBothLinesShowingTexts)
+{
+    startDriverStandIn();
+    startController();
+    auto* window = dynamic_cast<MainWindow*>(&controller->mainWindow());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window->widget()));
+    editor::QNLModelData& model = *controller->modelData();
+    for (const auto& [line, text] : { std::pair { 0, "Line one" }, std::pair { 1, "Line two" } }) {
+        editor::QNLControl* display = model.displayForKeysetLayerGroupAtIndex(model.selectedKeysetIndex(),
+                                                                               model.selectedLayerIndex(), 0, line);
+        ASSERT_TRUE(display);
+        display->adoptAction(std::make_unique<editor::QNLLCDDisplayTextAction>(display, text));
+    }
+    QWidget* place = window->place("QNLJogShuttlePlace", 16);
+    auto* jog = place && !place->children().isEmpty()
+        ? dynamic_cast<editor::ui::JogShuttleControl*>(place->children().front())
+        : nullptr;
+    ASSERT_TRUE(jog);
+    tests::clickAt(jog, { 70, 70 });
+    ASSERT_EQ(jog->cell().shownImage(), 1) << "the jog part is lit";
+    ASSERT_EQ(model.selectedControl()->name(), "Jog");
+
+    const QString path = QDir(pictures->folder()).filePath("QNLMainWindPos-jog.png");
+    EXPECT_TRUE(window->widget().grab().save(path)) << path.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // keyset's name and lock, and the frameless, picture-shaped window that is
 // dragged by its background.
 #include "editor/app/VYR7100Controller.h"
+#include "editor/model/QNLControl.h"
+#include "editor/model/QNLModelData.h"
 #include "editor/ui/QNLMultiStateButton.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLFramoraLCDButtonMatrix.h"
@@ -76,10 +78,11 @@ TEST_F(MainWindowTest, AClickInAPartOfTheJogOrCursorStickSelectsThatPartsDataCon
         int group;
         QPoint point;
         int part, dataGroup, dataControl;
+        const char* name;
     } cases[] = {
-        {"QNLJogShuttlePlace", 16, {70, 70}, 1, 1, 5},   // the jog
-        {"QNLJogShuttlePlace", 16, {70, 12}, 2, 1, 6},   // the shuttle ring
-        {"QNLCursorStickPlace", 22, {45, 16}, 1, 14, 0}, // up
+        {"QNLJogShuttlePlace", 16, {70, 70}, 1, 1, 5, "Jog"},
+        {"QNLJogShuttlePlace", 16, {70, 12}, 2, 1, 6, "Shuttle"},
+        {"QNLCursorStickPlace", 22, {45, 16}, 1, 14, 0, "Up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.place << " at (" << c.point.x() << ", " << c.point.y() << ")");
@@ -92,6 +95,8 @@ TEST_F(MainWindowTest, AClickInAPartOfTheJogOrCursorStickSelectsThatPartsDataCon
         EXPECT_EQ(widget->intValue(), c.part);
         EXPECT_EQ(controller->modelDataGroupIndex(), c.dataGroup);
         EXPECT_EQ(controller->modelDataControlIndex(), c.dataControl);
+        const editor::QNLControl* selected = controller->modelData()->selectedControl();
+        EXPECT_EQ(selected ? selected->name() : "none", c.name);
         EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(previousGroup), std::uint32_t(previousControl), 0)));
         EXPECT_TRUE(standInPrinted(qctl(std::uint32_t(c.dataGroup), std::uint32_t(c.dataControl), 1)));
         EXPECT_EQ(widget->cell().shownImage(), c.part) << "the clicked part is lit";
