@@ -522,6 +522,20 @@ def multi_state_widget_seeds():
         dict(ImageList="j0", PathList=[1, "two", [3, {"Operation": 4}], {"Operation": "Oval"}], ControlTag="x")))
 
 
+# Fake desktop frames ----------------------------------------------------------
+def fakedesk_seeds():
+    app = {"Signature": "ABCD", "BundleID": "org.example.k1", "PID": 502, "Name": "K1 App"}
+    window = {"ID": 7, "Title": "Main", "Position": "{100, 50}", "Size": "{800, 600}", "Main": True}
+    write("fakedesk-frames", "application-reply", plistlib.dumps({"Status": 0, "Application": app}))
+    write("fakedesk-frames", "window-at-reply", plistlib.dumps({"Status": 0, "PID": 502, "Window": window}))
+    write("fakedesk-frames", "element-reply", plistlib.dumps(
+        {"Status": 0, "Element": 12, "PID": 502, "Value": {"T": "point", "V": "{1, 2}"}}))
+    write("fakedesk-frames", "request", plistlib.dumps({"Op": "windowAt", "Point": "{150, 80}"}))
+    write("fakedesk-frames", "wrong-kinds", plistlib.dumps(
+        {"Status": "0", "PID": -3, "Application": {"BundleID": 5}, "Window": {"ID": "x", "Size": "{a}"},
+         "Point": "{1e999, -0}", "Value": {"T": "array", "V": [{"T": "array", "V": [{"T": "nope"}]}]}}))
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -543,6 +557,7 @@ def main():
     emulation_seeds()
     bundle_version_seeds()
     multi_state_widget_seeds()
+    fakedesk_seeds()
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "editor/inspector/QNLKeySequenceActionEditorView.h"
 #include "editor/inspector/QNLKeystrokeEntryView.h"
 #include "editor/inspector/QNLMIDIActionEditorView.h"
+#include "editor/inspector/QNLMouseActionEditorView.h"
 #include "editor/inspector/QNLSpecialActionEditorView.h"
 
 #include "editor/app/QNLNotificationNames.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -151,6 +153,43 @@ TEST_F(ActionEditorViewsTest, TheSpecialEditorChoosesModes)
     newActionSelected();
     EXPECT_EQ(special.modeRadios()->selectedTag(), 0) << "another kind shows mode 0";
     EXPECT_EQ(special.modeRadios()->cellWithTag(0)->state, 1);
+}
+
+TEST_F(ActionEditorViewsTest, TheMouseEditorStartsACaptureAndOnlyTheWaitingOneOfTheActionsTypeEndsIt)
+{
+    auto& button = show(std::make_unique<QNLMouseActionEditorView>(EditorFamily::Button, container));
+    auto& jog = show(std::make_unique<QNLMouseActionEditorView>(EditorFamily::Jog, container));
+    button.mouseActionPopUp()->setCurrentIndex(button.mouseActionPopUp()->findData(1));
+    Q_EMIT button.mouseActionPopUp()->activated(button.mouseActionPopUp()->currentIndex());
+    ASSERT_EQ(container.actionType(), 0x103);
+    button.mouseCapturePopUp()->setCurrentIndex(button.mouseCapturePopUp()->findData(2));
+    Q_EMIT button.mouseCapturePopUp()->activated(button.mouseCapturePopUp()->currentIndex());
+    EXPECT_EQ(edits, 2);
+    ASSERT_TRUE(button.captureButton()->isVisible());
+
+    std::vector<const void*> starts;
+    NotificationCenter::defaultCenter().addObserver(
+        notification::kStartCapture, platform::app::kAnySender, this,
+        [&](const platform::app::Notification& n) { starts.push_back(n.sender); });
+    button.captureButton()->click();
+    NotificationCenter::defaultCenter().removeObserversOf(this);
+    EXPECT_EQ(starts, (std::vector<const void*> {&button})) << "the editor is the notification's object";
+    EXPECT_TRUE(button.isCaptureProgressAnimating());
+    EXPECT_FALSE(button.captureButton()->isVisible());
+
+    // Without the application controller there is no accessibility to ask.
+    NotificationCenter::defaultCenter().post(notification::kEndCapture);
+    EXPECT_FALSE(button.isCaptureProgressAnimating());
+    EXPECT_TRUE(button.captureButton()->isVisible());
+    EXPECT_EQ(button.captureDescription()->text(), "Please place the mouse pointer over the application ");
+    EXPECT_EQ(jog.captureDescription()->text(), "") << "the jog's editor is not of the action's type";
+    EXPECT_EQ(edits, 2) << "a failed capture tells no one";
+
+    lock(true);
+    for (QWidget* control : button.findChildren<QWidget*>())
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    lock(false);
+    EXPECT_TRUE(button.mouseActionPopUp()->isEnabled());
 }
 
 TEST_F(ActionEditorViewsTest, TheLockDisablesEveryControlAndUnlockingRestoresEach)
