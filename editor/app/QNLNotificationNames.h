@@ -57,6 +57,8 @@ inline constexpr const char* kNewActionSelected = "QNLNewActionSelected";
 inline constexpr const char* kApplicationWillTerminate = "QNLApplicationWillTerminate";
 inline constexpr const char* kWindowDidBecomeMain = "QNLWindowDidBecomeMain";
 inline constexpr const char* kWindowDidBecomeKey = "QNLWindowDidBecomeKey";
+// The expander window's bank selector chose the bank "QNLBank".
+inline constexpr const char* kBankChange = "QNLBankChange";
 
 } // namespace editor::notification
 

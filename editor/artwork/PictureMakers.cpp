@@ -9,6 +9,7 @@ Artwork lcdButtonArtwork(const ArtworkContext&);
 Artwork unitArtwork(const ArtworkContext&);
 Artwork cellArtwork(const ArtworkContext&);
 Artwork consoleArtwork(const ArtworkContext&);
+Artwork expanderArtwork(const ArtworkContext&);
 
 const std::vector<PictureMakerEntry>& pictureMakers()
 {
@@ -20,6 +21,7 @@ const std::vector<PictureMakerEntry>& pictureMakers()
         { "unit windows", unitArtwork },
         { "cells", cellArtwork },
         { "console", consoleArtwork },
+        { "expander window", expanderArtwork },
     };
     return makers;
 }

@@ -5,6 +5,7 @@
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/inspector/InspectorController.h"
 #include "editor/ui/WindowLayout.h"
+#include "editor/views/ExpanderController.h"
 #include "editor/views/KeysetSummaryController.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLAboutBoxController.h"
@@ -68,6 +69,9 @@ std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
     if (QNLController* controller = QNLController::controller(); controller && isPeripheralNib(*controller, nibName))
         if (auto layout = layoutForNib(nibName))
             return std::make_unique<views::QNL_PeripheralController>(std::move(*layout), nibName, *controller);
+    if (nibName == views::ExpanderController::kNibName)
+        if (auto layout = layoutForNib(nibName))
+            return std::make_unique<views::ExpanderController>(*layout);
     return std::make_unique<QNLWindow>(nibName);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/ui/LCDButtonLook.h"
 
 #include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/EditorFonts.h"
 #include "editor/ui/QNLDisplay.h"
 
 #include <QFontMetricsF>
@@ -25,6 +26,19 @@ LCDButtonPictureSet LCDButtonPictureSet::load(const QNL_Constant_Server& server,
             set.names_[std::size_t(code)] = QString::fromUtf8(name->data(), qsizetype(name->size()));
     }
     return set;
+}
+
+namespace {
+// Monaco 10 in the button's looks.
+constexpr int kTextPixelSize = 10;
+const QColor kTranslucentWhite = QColor::fromRgbF(1, 1, 1, 0.4f);
+} // namespace
+
+QColor lcdButtonDisplayBackground(bool selected) { return selected ? kTranslucentWhite : QColor(Qt::transparent); }
+
+TextAttributes lcdButtonDisplayText(bool selected)
+{
+    return TextAttributes { fixedPitchFont(kTextPixelSize), selected ? QColor(Qt::black) : kTranslucentWhite };
 }
 
 std::vector<int> lcdButtonLineOffsets(int lineCount, int viewHeight)

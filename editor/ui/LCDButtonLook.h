@@ -11,6 +11,7 @@
 // out of range. Main thread only (the painter's rules).
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <array>
@@ -54,6 +55,11 @@ public:
 private:
     std::array<QString, kLCDButtonColourCount> names_;
 };
+
+// The looks of the LCD buttons' display views: a clear ground with text in
+// translucent white; selected, a translucent white ground with black text.
+QColor lcdButtonDisplayBackground(bool selected);
+TextAttributes lcdButtonDisplayText(bool selected);
 
 // Where the lines of a text of `lineCount` lines start in a view
 // `viewHeight` high: each line gets h = (viewHeight - 2) / lineCount

@@ -92,15 +92,20 @@ bool DisplayView::names(const void* info) const
 // among the controls whose names this view's function lists.
 bool DisplayView::showsNameOf(const QNLControl* control) const
 {
-    const QNLController* c = controller();
-    const QNLModelData* model = c ? c->modelData() : nullptr;
-    if (!control || !model || control->keyset() != model->keysetAtIndex(c->selectedKeyset())
-        || !control->layer() || control->layer() != control->keyset()->layerAtIndex(c->selectedLayer()))
+    if (!isInSelectedLayer(control))
         return false;
     const QNLControl* display = displayControl();
     return display
         && functionListsControl(display->action(), control,
                                 { action_type::kLCDDisplayEncoderName, action_type::kLCDDisplayButtonName });
+}
+
+bool DisplayView::isInSelectedLayer(const QNLControl* control)
+{
+    const QNLController* c = controller();
+    const QNLModelData* model = c ? c->modelData() : nullptr;
+    return control && model && control->keyset() == model->keysetAtIndex(c->selectedKeyset()) && control->layer()
+        && control->layer() == control->keyset()->layerAtIndex(c->selectedLayer());
 }
 
 QNLControl* DisplayView::displayControl() const

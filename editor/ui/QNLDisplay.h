@@ -88,10 +88,14 @@ protected:
     void drawFunctionText(std::initializer_list<std::int32_t> types, QPointF origin);
 
     void mousePressEvent(QMouseEvent* event) override;
+    // True when a new user name of `control` changes what the view shows
+    // (the name lists of encoder and button names).
+    virtual bool showsNameOf(const QNLControl* control) const;
+    // True when `control` belongs to the selected keyset and layer.
+    static bool isInSelectedLayer(const QNLControl* control);
 
 private:
     bool names(const void* userInfo) const;
-    bool showsNameOf(const QNLControl* control) const;
 
     bool selected_ = false;
     std::int32_t tag_ = 0;

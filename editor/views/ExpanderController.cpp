@@ -1,0 +1,240 @@
+#include "editor/views/ExpanderController.h"
+
+#include "editor/app/QNLController.h"
+#include "editor/app/QNLNotificationNames.h"
+#include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/FrameAutosave.h"
+#include "editor/ui/ImageStore.h"
+#include "editor/ui/QtDialogs.h"
+#include "editor/ui/WindowLayout.h"
+#include "editor/ui/WindowPictures.h"
+#include "editor/views/MainWindow.h"
+#include "editor/views/QNLBankSelectMatrix.h"
+#include "editor/views/QNLBankTextMatrix.h"
+#include "editor/views/QNLLCDButtonControlMatrix.h"
+#include "editor/views/QNL_LCD_Button_Display.h"
+#include "platform/app/NotificationCenter.h"
+
+#include <QEvent>
+
+namespace editor::views {
+
+namespace {
+
+namespace note = editor::notification;
+using platform::app::NotificationCenter;
+
+// The LCD-button views by class name, position 0 to 7.
+QNL_LCD_Button_Display* makeButtonDisplay(const QString& className, QWidget* parent)
+{
+    using Maker = QNL_LCD_Button_Display* (*)(QWidget*);
+    static const std::pair<const char*, Maker> kMakers[] = {
+        { "QNL_LCD_Button_Display", [](QWidget* p) { return new QNL_LCD_Button_Display(p); } },
+        { "QNL_LCD_Button_Display2", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display2(p); } },
+        { "QNL_LCD_Button_Display3", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display3(p); } },
+        { "QNL_LCD_Button_Display4", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display4(p); } },
+        { "QNL_LCD_Button_Display5", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display5(p); } },
+        { "QNL_LCD_Button_Display6", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display6(p); } },
+        { "QNL_LCD_Button_Display7", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display7(p); } },
+        { "QNL_LCD_Button_Display8", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display8(p); } },
+    };
+    for (const auto& [name, make] : kMakers)
+        if (className == QLatin1String(name))
+            return make(parent);
+    return nullptr;
+}
+
+} // namespace
+
+ExpanderController::ExpanderController(const ui::WindowLayout& layout)
+    : editor::QNLWindow(kNibName), window_(std::make_unique<ExpanderWindow>())
+{
+    build(layout);
+    setFrameAutosaveName(kAutosaveName);
+    window_->installEventFilter(this);
+    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), window_.get());
+}
+
+ExpanderController::~ExpanderController()
+{
+    NotificationCenter::defaultCenter().removeObserversOf(this);
+    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), nullptr);
+    window_->removeEventFilter(this);
+}
+
+void ExpanderController::build(const ui::WindowLayout& layout)
+{
+    const QSize size = layout.size.isEmpty() ? QSize(740, 650) : layout.size;
+    const int height = size.height();
+    auto* background = new QNLBGView(window_.get());
+    const QPixmap picture = ui::ImageStore::image(QString::fromUtf8(kNibName));
+    background->setPicture(picture.isNull() ? consolePicture(size) : picture);
+    int texts = 0;
+    for (const ui::ViewLayout& view : layout.views) {
+        if (view.className == "QNLChannelMatrix" || view.className == "QNLLCDButtonControlMatrix") {
+            QNLChannelMatrix* matrix = nullptr;
+            if (view.className == "QNLLCDButtonControlMatrix")
+                matrix = lcdButtons_ = new QNLLCDButtonControlMatrix(window_.get());
+            else
+                matrix = new QNLChannelMatrix(window_.get());
+            placeMatrix(*matrix, view, height);
+            matrix->setControlHandler([this](int cell, int group, std::uint64_t) { handleQNLControl(cell, group); });
+            matrices_.push_back(matrix);
+        } else if (view.className == "QNLBankSelectMatrix") {
+            bankSelector_ = new QNLBankSelectMatrix(window_.get());
+            placeMatrix(*bankSelector_, view, height);
+            connect(bankSelector_, &ui::Matrix::activated, this, [this](int bank) { handleQNLBankSelect(bank); });
+        } else if (view.className == "QNLBankTextMatrix" && texts < int(bankTexts_.size())) {
+            auto* row = new QNLBankTextMatrix(window_.get());
+            placeMatrix(*row, view, height);
+            row->setAttribute(Qt::WA_TransparentForMouseEvents);
+            bankTexts_[std::size_t(texts++)] = row;
+        } else if (QNL_LCD_Button_Display* display = makeButtonDisplay(view.className, window_.get())) {
+            display->setGeometry(view.frame(height));
+            display->setController(this);
+            QNL_LCD_Button_Display*& slot = displays_[std::size_t(display->displayIndex())];
+            if (slot)
+                delete display;
+            else
+                slot = display;
+        }
+    }
+    // The button texts lie over the buttons' cells.
+    for (QNL_LCD_Button_Display* display : displays_)
+        if (display)
+            display->raise();
+}
+
+QNLChannelMatrix* ExpanderController::matrixWithTag(int tag) const
+{
+    for (QNLChannelMatrix* matrix : matrices_)
+        if (matrix->tag() == tag)
+            return matrix;
+    return nullptr;
+}
+
+QNL_LCD_Button_Display* ExpanderController::lcdButtonDisplay(int position) const
+{
+    return position >= 0 && position < kLCDButtons ? displays_[std::size_t(position)] : nullptr;
+}
+
+void ExpanderController::connectToController()
+{
+    if (awake_ || !QNLController::controller())
+        return;
+    awake_ = true;
+    for (QNLChannelMatrix* matrix : matrices_)
+        matrix->awakeFromLayout();
+    for (QNL_LCD_Button_Display* display : displays_)
+        if (display)
+            display->awakeFromNib();
+    if (lcdButtons_)
+        lcdButtons_->handleLayerChange();
+    NotificationCenter::defaultCenter().addObserver(note::kRemoteSelectionChange, platform::app::kAnySender, this,
+                                                    [this](const auto&) { handleRemoteSelectionChange(); });
+}
+
+bool ExpanderController::isChannelGroup(std::int32_t group) const
+{
+    const QNLController* controller = QNLController::controller();
+    return controller && controller->constantServer().onscreenGroupContainsChannelControls(group);
+}
+
+void ExpanderController::handleQNLControl(std::int32_t cellTag, std::int32_t group)
+{
+    QNLController* controller = QNLController::controller();
+    if (!controller || !isChannelGroup(group))
+        return;
+    controller->userEvent([&] { controller->handleQNLControlGroup(cellTag + bank_ * kChannelsPerBank, group); });
+}
+
+void ExpanderController::handleDisplayInGroup(std::int32_t display, std::int32_t group)
+{
+    QNLController* controller = QNLController::controller();
+    if (!controller)
+        return;
+    controller->userEvent([&] { controller->handleDisplayInGroup(display + bank_ * kChannelsPerBank, group); });
+}
+
+void ExpanderController::handleQNLBankSelect(std::int32_t bank)
+{
+    QNLController* controller = QNLController::controller();
+    if (!controller || bank == bank_)
+        return;
+    showBank(bank);
+    controller->userEvent([&] {
+        controller->setSelectedBank(bank);
+        const std::int32_t group = controller->selectedGroup();
+        if (isChannelGroup(group))
+            controller->handleQNLControlGroup(controller->selectedControl() % kChannelsPerBank + bank * kChannelsPerBank,
+                                              group);
+    });
+    NotificationCenter::defaultCenter().post(note::kBankChange, static_cast<editor::QNLWindow*>(this),
+                                             platform::app::UserInfo().set(notification_key::kBank, std::int64_t(bank)));
+}
+
+void ExpanderController::handleRemoteSelectionChange()
+{
+    const QNLController* controller = QNLController::controller();
+    if (!controller || !isChannelGroup(controller->selectedGroup()))
+        return;
+    const std::int32_t bank = controller->selectedControl() / kChannelsPerBank;
+    if (bank != bank_)
+        showBank(bank);
+}
+
+void ExpanderController::showBank(std::int32_t bank)
+{
+    bank_ = bank;
+    if (bankSelector_)
+        bankSelector_->setBank(bank);
+    for (QNLBankTextMatrix* row : bankTexts_)
+        if (row)
+            row->setBank(bank);
+    // The buttons follow the bank shown here, also where no bank change is
+    // posted (a control selected on the surface), so that the colours and
+    // texts are always those of the channels the numbers name.
+    if (lcdButtons_)
+        lcdButtons_->setBank(bank);
+    for (QNL_LCD_Button_Display* display : displays_)
+        if (display)
+            display->update();
+}
+
+void ExpanderController::makeKeyAndOrderFront()
+{
+    connectToController();
+    editor::QNLWindow::makeKeyAndOrderFront();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void ExpanderController::close()
+{
+    editor::QNLWindow::close();
+    window_->hide();
+}
+
+bool ExpanderController::setFrameAutosaveName(const std::string& name)
+{
+    if (!editor::QNLWindow::setFrameAutosaveName(name))
+        return false;
+    const QString autosave = QString::fromStdString(name);
+    ui::setWindowNames(*window_, QString::fromUtf8(kNibName), autosave);
+    ui::FrameAutosave::keep(*window_, autosave);
+    return true;
+}
+
+bool ExpanderController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_.get() && event->type() == QEvent::WindowActivate) {
+        auto& centre = NotificationCenter::defaultCenter();
+        const void* sender = static_cast<editor::QNLWindow*>(this);
+        centre.post(note::kWindowDidBecomeMain, sender);
+        centre.post(note::kWindowDidBecomeKey, sender);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace editor::views

@@ -1,0 +1,368 @@
+// The expander window: made once by the controller and toggled; its
+// channel matrices select with the bank added, its bank selector changes
+// the bank and alone posts the bank change, a control selected on the
+// surface shows its bank; the LCD buttons show their colours (a code that
+// is not a colour as none) and their texts, redrawn for the right renames.
+#include "editor/views/ExpanderController.h"
+
+#include "editor/app/QNLNotificationNames.h"
+#include "editor/app/VYR7100Controller.h"
+#include "editor/model/QNLControl.h"
+#include "editor/model/QNLDisplayAction.h"
+#include "editor/model/QNLModelData.h"
+#include "editor/ui/ImageStore.h"
+#include "editor/ui/WindowPictures.h"
+#include "editor/views/QNLBankSelectMatrix.h"
+#include "editor/views/QNLBankTextMatrix.h"
+#include "editor/views/QNLChannelMatrix.h"
+#include "editor/views/QNLLCDButtonControlMatrix.h"
+#include "editor/views/QNL_LCD_Button_Display.h"
+#include "platform/app/NotificationCenter.h"
+#include "tests/support/editor/EditorTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include <map>
+#include <set>
+
+namespace editor::views {
+namespace {
+
+constexpr int kMutes = 23;          // on-screen; data group 16
+constexpr int kLCDButtons = 40;     // on-screen; data group 32
+constexpr int kLCDButtonData = 32;
+constexpr int kButtonDisplays = 2;  // data display group
+constexpr int kEncodersA = 33;      // data group of the Spanlo encoders A
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    std::map<const QObject*, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+class ExpanderWindowTest : public tests::EditorTest {
+protected:
+    // The window's pictures from the build tree's bundle.
+    void SetUp() override { ui::ImageStore::setBundle(&editorBundle()); }
+    void TearDown() override { ui::ImageStore::setBundle(nullptr); }
+
+    ExpanderController& open()
+    {
+        if (!controller) {
+            startDriverStandIn();
+            startController();
+        }
+        controller->openExpanderWindow();
+        auto* expander = dynamic_cast<ExpanderController*>(controller->expanderWindow());
+        if (!expander)
+            throw std::runtime_error("the expander's window is not the expander controller");
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&expander->widget()));
+        return *expander;
+    }
+
+    static void clickCell(ui::Matrix& matrix, int cellTag)
+    {
+        for (std::size_t i = 0; i < matrix.cells().size(); ++i)
+            if (matrix.cells()[i].tag == cellTag)
+                tests::clickAt(&matrix, matrix.cellFrame(int(i)).center());
+    }
+
+    static std::set<int> litCells(const ui::Matrix& matrix)
+    {
+        std::set<int> lit;
+        for (const ui::MatrixCell& cell : matrix.cells())
+            if (cell.state)
+                lit.insert(cell.tag);
+        return lit;
+    }
+
+    static std::vector<QString> titles(const ui::Matrix& matrix)
+    {
+        std::vector<QString> result;
+        for (const ui::MatrixCell& cell : matrix.cells())
+            result.push_back(cell.title);
+        return result;
+    }
+
+    QNLControl* control(int dataGroup, int index) const
+    {
+        return controller->modelData()->controlForKeysetLayerGroupAtIndex(
+            controller->selectedKeyset(), controller->selectedLayer(), dataGroup, index);
+    }
+
+    QNLControl* buttonDisplay(int index) const
+    {
+        return controller->modelData()->displayForKeysetLayerGroupAtIndex(
+            controller->selectedKeyset(), controller->selectedLayer(), kButtonDisplays, index);
+    }
+
+    std::string selectedName() const
+    {
+        const QNLControl* c = control(controller->modelDataGroupIndex(), controller->modelDataControlIndex());
+        return c ? c->name() : std::string();
+    }
+};
+
+TEST_F(ExpanderWindowTest, TheControllerMakesTheFramelessWindowOnceAndTogglesIt)
+{
+    bool pictured = false;
+    QObject::connect(pictures.get(), &ui::WindowPictures::pictureWritten,
+                     [&](const QString& path) { pictured = pictured || path.endsWith("/QNLExpWindPos.png"); });
+    ExpanderController& expander = open();
+    EXPECT_EQ(expander.nibName(), "VYR7kX");
+    EXPECT_EQ(expander.frameAutosaveName(), "QNLExpWindPos");
+    EXPECT_TRUE(expander.widget().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(waitForQt([&] { return pictured; })) << "the window leaves its picture";
+
+    // Its layout: eleven channel rows and the LCD buttons of eight cells,
+    // eight button views, a selector of four banks and two number rows.
+    for (int group : { 23, 24, 25, 26, 27, 28, 38, 39, 40, 41, 42, 43 }) {
+        const QNLChannelMatrix* matrix = expander.matrixWithTag(group);
+        ASSERT_NE(matrix, nullptr) << "group " << group;
+        EXPECT_EQ(matrix->cells().size(), 8u) << "group " << group;
+    }
+    EXPECT_EQ(expander.matrixWithTag(kLCDButtons), expander.lcdButtonMatrix());
+    for (int position = 0; position < 8; ++position) {
+        ASSERT_NE(expander.lcdButtonDisplay(position), nullptr) << position;
+        EXPECT_EQ(expander.lcdButtonDisplay(position)->displayIndex(), position);
+    }
+    ASSERT_NE(expander.bankSelectorMatrix(), nullptr);
+    EXPECT_EQ(expander.bankSelectorMatrix()->cells().size(), 4u) << "32 channels";
+    ASSERT_NE(expander.bankTextMatrix1(), nullptr);
+    ASSERT_NE(expander.bankTextMatrix2(), nullptr);
+
+    controller->openExpanderWindow();
+    EXPECT_FALSE(expander.isVisible()) << "the key window closes";
+    EXPECT_FALSE(expander.widget().isVisible());
+    controller->openExpanderWindow();
+    EXPECT_EQ(controller->expanderWindow(), &expander) << "the controller is reused";
+    EXPECT_TRUE(expander.widget().isVisible());
+}
+
+TEST_F(ExpanderWindowTest, ADragStopsWithTheWindowsTopAtTheScreensTop)
+{
+    ExpanderController& expander = open();
+    ExpanderWindow& window = expander.widget();
+    const int screenTop = QGuiApplication::primaryScreen()->geometry().top();
+    window.mouseDownAt(window.frameGeometry().topLeft() + QPoint(30, 20));
+    EXPECT_EQ(window.dragOrigin(QPoint(400, screenTop - 300)).y(), screenTop);
+    EXPECT_EQ(window.dragOrigin(QPoint(400, screenTop + 220)), QPoint(370, screenTop + 200)) << "below, it follows";
+}
+
+TEST_F(ExpanderWindowTest, TheBankSelectorKeepsTheChannelSelectedAndAloneAnnouncesTheBank)
+{
+    ExpanderController& expander = open();
+    QNLChannelMatrix& mutes = *expander.matrixWithTag(kMutes);
+    clickCell(mutes, 3);
+    ASSERT_EQ(controller->selectedControl(), 3);
+    EXPECT_EQ(selectedName(), "Mute 4");
+
+    std::vector<std::int64_t> announced;
+    platform::app::NotificationCenter::defaultCenter().addObserver(
+        notification::kBankChange, platform::app::kAnySender, this,
+        [&](const platform::app::Notification& n) { announced.push_back(n.userInfo.intValue("QNLBank").value_or(-1)); });
+    clickCell(*expander.bankSelectorMatrix(), 2);
+    EXPECT_EQ(expander.bank(), 2);
+    EXPECT_EQ(controller->bank(), 2) << "the controller's bank";
+    EXPECT_EQ(controller->selectedGroup(), kMutes);
+    EXPECT_EQ(controller->selectedControl(), 19);
+    EXPECT_EQ(selectedName(), "Mute 20");
+    const std::vector<QString> channels { "17", "18", "19", "20", "21", "22", "23", "24" };
+    EXPECT_EQ(titles(*expander.bankTextMatrix1()), channels);
+    EXPECT_EQ(titles(*expander.bankTextMatrix2()), channels);
+    EXPECT_EQ(litCells(*expander.bankSelectorMatrix()), std::set<int> { 2 });
+    EXPECT_EQ(litCells(mutes), std::set<int> { 3 });
+    EXPECT_EQ(announced, std::vector<std::int64_t> { 2 });
+    EXPECT_EQ(expander.lcdButtonMatrix()->bank(), 2);
+
+    // The same bank again does nothing.
+    clickCell(*expander.bankSelectorMatrix(), 2);
+    EXPECT_EQ(announced.size(), 1u);
+    EXPECT_EQ(controller->selectedControl(), 19);
+
+    // Bank 1: a click on cell 4 selects control 12.
+    clickCell(*expander.bankSelectorMatrix(), 1);
+    clickCell(mutes, 4);
+    EXPECT_EQ(controller->selectedControl(), 12);
+    EXPECT_EQ(selectedName(), "Mute 13");
+    EXPECT_EQ(litCells(mutes), std::set<int> { 4 });
+    platform::app::NotificationCenter::defaultCenter().removeObserversOf(this);
+}
+
+TEST_F(ExpanderWindowTest, AControlTouchedOnTheSurfaceShowsItsBankWithoutAnnouncingIt)
+{
+    ExpanderController& expander = open();
+    notes.clear();
+    // Mute 22: data group 16, control 21.
+    ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(16, 21, 0, 1)));
+    ASSERT_TRUE(waitForQt([&] { return expander.bank() == 2; }));
+    EXPECT_EQ(controller->selectedGroup(), kMutes);
+    EXPECT_EQ(controller->selectedControl(), 21);
+    EXPECT_EQ(litCells(*expander.matrixWithTag(kMutes)), std::set<int> { 5 });
+    EXPECT_EQ(litCells(*expander.bankSelectorMatrix()), std::set<int> { 2 });
+    EXPECT_EQ(titles(*expander.bankTextMatrix1()).front(), "17");
+    EXPECT_EQ(notes.count("QNLBankChange"), 0);
+    EXPECT_EQ(expander.lcdButtonMatrix()->bank(), 2) << "the buttons show the channels the numbers name";
+
+    // A control of another group leaves the bank.
+    ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(5, 0, 0, 1)));
+    ASSERT_TRUE(waitForQt([&] { return controller->selectedGroup() != kMutes; }));
+    EXPECT_EQ(expander.bank(), 2);
+    EXPECT_TRUE(litCells(*expander.matrixWithTag(kMutes)).empty());
+}
+
+TEST_F(ExpanderWindowTest, TheLCDButtonsShowTheirColoursAndAColourThatIsNoneAsNone)
+{
+    // Button 2 of bank 0 and button 10 (bank 1, position 2) in the model.
+    startDriverStandIn();
+    startController();
+    auto* first = dynamic_cast<QNLMultiColorButtonControl*>(control(kLCDButtonData, 2));
+    auto* second = dynamic_cast<QNLMultiColorButtonControl*>(control(kLCDButtonData, 10));
+    ASSERT_TRUE(first && second);
+    first->setOnColor(1);
+    first->setOffColor(9); // archived out of range
+    second->setOnColor(3);
+    second->setOffColor(4);
+    ExpanderController& expander = open();
+    const QNLLCDButtonControlMatrix& buttons = *expander.lcdButtonMatrix();
+    auto cell = [&](int tag) { return *buttons.cellWithTag(tag); };
+    EXPECT_EQ(cell(2).alternateImage, "lcd_button_brt_grn_on");
+    EXPECT_EQ(cell(2).image, "lcd_button_none") << "a colour code 9 draws as none";
+
+    clickCell(*expander.bankSelectorMatrix(), 1);
+    EXPECT_EQ(cell(2).alternateImage, "lcd_button_brt_red_on");
+    EXPECT_EQ(cell(2).image, "lcd_button_dk_orng");
+
+    // Colour notifications for the group: the cell of the index mod 8.
+    struct Case {
+        const char* name;
+        const char* key;
+        std::int64_t group, index, colour;
+        int cell;
+        const char* image;
+        bool alternate;
+    } cases[] = {
+        { "QNLDispColorChange", "QNLColor", kLCDButtons, 13, 5, 5, "lcd_button_brt_orng_on", true },
+        { "QNLDispOffColorChange", "QNLOffColor", kLCDButtons, 6, 0, 6, "lcd_button_dk_grn", false },
+        { "QNLDispOffColorChange", "QNLOffColor", kLCDButtons, 7, -3, 7, "lcd_button_none", false },
+        { "QNLDispColorChange", "QNLColor", kLCDButtons, 1, 1000, 1, "lcd_button_none_on", true },
+        { "QNLDispColorChange", "QNLColor", kMutes, 0, 2, 0, nullptr, true }, // another group: no change
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.index));
+        const ui::MatrixCell before = cell(c.cell);
+        platform::app::NotificationCenter::defaultCenter().post(
+            c.name, controller.get(),
+            platform::app::UserInfo().set("QNLGroupID", c.group).set("QNLControlIndex", c.index).set(c.key, c.colour));
+        const ui::MatrixCell after = cell(c.cell);
+        if (!c.image) {
+            EXPECT_EQ(after.image, before.image);
+            EXPECT_EQ(after.alternateImage, before.alternateImage);
+        } else {
+            EXPECT_EQ((c.alternate ? after.alternateImage : after.image).toStdString(), c.image);
+        }
+    }
+}
+
+// Pixels of `area` that the view itself draws (its text, translucent white
+// on its clear ground), rendered alone on black.
+int textPixels(QWidget& view, QRect area)
+{
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) > 40)
+                ++count;
+    return count;
+}
+
+TEST_F(ExpanderWindowTest, AButtonsTextIsLaidOutForItsLinesAndOnlyTextFunctionsAreDrawn)
+{
+    startDriverStandIn();
+    startController();
+    struct Case {
+        int display;
+        std::unique_ptr<QNLAction> function;
+    };
+    std::vector<Case> cases;
+    cases.push_back({ 0, std::make_unique<QNLLCDDisplayTextAction>(nullptr, "WWW\nWWW\nWWW") });
+    cases.push_back({ 1, std::make_unique<QNLSpanloLCDButtonDisplayTextAction>(nullptr, "WWW") });
+    cases.push_back({ 2, std::make_unique<QNLLCDDisplayButtonNameAction>(nullptr) });
+    for (const Case& c : cases) {
+        QNLControl* display = buttonDisplay(c.display);
+        ASSERT_NE(display, nullptr);
+        display->setAction(c.function.get());
+    }
+    ExpanderController& expander = open();
+    QNL_LCD_Button_Display& three = *expander.lcdButtonDisplay(0);
+    QNL_LCD_Button_Display& one = *expander.lcdButtonDisplay(1);
+    QNL_LCD_Button_Display& names = *expander.lcdButtonDisplay(2);
+    ASSERT_TRUE(waitForQt([&] { return three.isVisible(); }));
+    const int w = three.width();
+    const int h = three.height();
+    const QRect top(0, 0, w, h / 3);
+    const QRect bottom(0, h - h / 3, w, h / 3);
+    const QRect left(0, 0, w / 4, h);
+    const QRect right(w - w / 4, 0, w / 4, h);
+    EXPECT_GT(textPixels(three, top), 0) << "three lines reach the top";
+    EXPECT_GT(textPixels(three, bottom), 0) << "the last line sits on the bottom";
+    EXPECT_EQ(textPixels(three, left), 0) << "centred";
+    EXPECT_EQ(textPixels(three, right), 0) << "centred";
+    EXPECT_GT(textPixels(one, bottom), 0) << "one line is drawn inside the view";
+    EXPECT_GT(textPixels(one, QRect(0, 0, w, h)), 0);
+    EXPECT_EQ(textPixels(names, QRect(0, 0, w, h)), 0) << "button names draw no text";
+}
+
+TEST_F(ExpanderWindowTest, ARenamedEncoderRedrawsTheButtonThatListsItOnlyInItsBank)
+{
+    startDriverStandIn();
+    startController();
+    // Display 10 (bank 1, position 2) lists the encoders A on line 2.
+    QNLControl* display = buttonDisplay(10);
+    ASSERT_NE(display, nullptr);
+    const QNLSpanloDisplayEncoderNameAction names(display, -1, kEncodersA, -1);
+    display->setAction(&names);
+    ExpanderController& expander = open();
+    PaintCounter counter;
+    for (int position = 0; position < 8; ++position)
+        expander.lcdButtonDisplay(position)->installEventFilter(&counter);
+    QNLControl* encoder = control(kEncodersA, 10);
+    ASSERT_NE(encoder, nullptr);
+
+    auto rename = [&](const std::string& name) {
+        QApplication::processEvents();
+        counter.paints.clear();
+        encoder->setUserName(name);
+        controller->notifyOfControlUserNameChange(encoder);
+        QApplication::processEvents();
+        std::set<int> redrawn;
+        for (int position = 0; position < 8; ++position)
+            if (counter.paints.count(expander.lcdButtonDisplay(position)))
+                redrawn.insert(position);
+        return redrawn;
+    };
+    EXPECT_TRUE(rename("Gain").empty()) << "bank 0 shows display 2, which lists nothing";
+    clickCell(*expander.bankSelectorMatrix(), 1);
+    EXPECT_EQ(rename("Trim"), std::set<int> { 2 });
+    // An encoder of the same group at another index: no redraw.
+    encoder = control(kEncodersA, 11);
+    EXPECT_TRUE(rename("Pan").empty());
+}
+
+} // namespace
+} // namespace editor::views
