@@ -43,6 +43,10 @@ const WindowRow kWindows[] = {
     {"WayvernNIB", {29, 30, 31}, {}, {}},
     {"DrevikNIB", {32, 33, 34, 35}, {}, {}},
     {"OstrelNIB", {36, 37}, {}, {}},
+    // The expander: every channel group in four banks of eight.
+    {"VYR7kX", {23, 24, 25, 26, 27, 28, 38, 39, 40, 41, 42, 43}, {},
+     {{23, {4, 8}}, {24, {4, 8}}, {25, {4, 8}}, {26, {4, 8}}, {27, {4, 8}}, {28, {4, 8}},
+      {38, {4, 8}}, {39, {4, 8}}, {40, {4, 8}}, {41, {4, 8}}, {42, {4, 8}}, {43, {4, 8}}}},
 };
 
 // The multi-state widgets a layout may hold: class, info key, the
@@ -101,8 +105,9 @@ protected:
                 if (view.className == widget.className)
                     for (const Cell& cell : widgetCells(widget, view))
                         ++cells[cell];
+            // Layer and bank selectors and channel-number rows show no controls.
             if (!view.className.contains("Matrix") || view.className == "QNLLayerSelectMatrix"
-                || view.className.contains("Display"))
+                || view.className.startsWith("QNLBank") || view.className.contains("Display"))
                 continue;
             EXPECT_TRUE(row.groups.count(view.tag)) << row.nib << ": group " << view.tag << " is not the window's";
             EXPECT_LE(int(view.cells.size()), view.rows * view.columns) << row.nib << ": group " << view.tag;
