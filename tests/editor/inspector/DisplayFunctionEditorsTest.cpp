@@ -3,6 +3,7 @@
 // and "QNLNewActionSelected" shows the container's function again.
 
 #include "editor/inspector/InspectorController.h"
+#include "editor/inspector/InspectorPanel.h"
 #include "editor/inspector/QNLActionContainer.h"
 #include "editor/inspector/QNLDisplayControlNameActionEditorView.h"
 #include "editor/inspector/QNLDisplayFunctionEditors.h"
@@ -23,6 +24,14 @@
 #include "editor/ui/TaggedControls.h"
 #include "editor/ui/WindowPictures.h"
 #include "platform/app/NotificationCenter.h"
+#include "editor/model/QNLStandardActionTypes.h"
+#include "ipc/ArchiveKeys.h"
+#include "ipc/EditorPreferences.h"
+#include "platform/prefs/Preferences.h"
+#include "tests/editor/app/ControllerTestSupport.h"
+#include "tests/editor/ui/MainWindowFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +44,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace editor::inspector {
 namespace {
 
@@ -45,6 +56,31 @@ void enterText(QLineEdit* field, const QString& text)
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Opens the icon pop-up's menu, keeps its picture in `pictureFile` and
+// clicks icon `icon` in it; true when the menu was seen open. The menu runs
+// its own loop, so the choice is made while it is open.
+bool chooseIconFromMenu(QNLFramoraLCDButtonDisplayIconActionEditorView& editor, int icon, const QString& pictureFile)
+{
+    bool sawOpenMenu = false;
+    QMenu* menu = editor.iconPopup()->menu();
+    ui::Matrix* icons = editor.iconMatrixView();
+    const QMetaObject::Connection shown = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+        QTimer::singleShot(0, menu, [&] {
+            sawOpenMenu = tests::waitForQt([&] { return menu->isVisible() && icons->isVisible(); }, 20.0);
+            menu->grab().save(pictureFile);
+            for (std::size_t i = 0; i < icons->cells().size(); ++i)
+                if (icons->cells()[i].tag == icon)
+                    tests::clickAt(icons, icons->cellFrame(int(i)).center());
+        });
+    });
+    // A broken build fails instead of staying in the menu's loop.
+    QPointer<QMenu> guard = menu;
+    QTimer::singleShot(40'000, [guard] { if (guard) guard->hide(); });
+    tests::clickAt(editor.iconPopup(), QPoint(44, 32));
+    QObject::disconnect(shown);
+    return sawOpenMenu;
 }
 
 class DisplayFunctionEditorsTest : public tests::EditorTest {
@@ -253,21 +289,7 @@ TEST_F(DisplayFunctionEditorsTest, AnIconChosenFromTheOpenMenuIsStoredAndStaysSh
                              .scaled(64, 48).toImage();
     EXPECT_EQ(popup.icon().pixmap(64, 48).toImage().convertToFormat(icon0.format()), icon0) << "icon 0 at start";
 
-    // The menu runs its own loop: the choice is made while it is open.
-    bool sawOpenMenu = false;
-    QMenu* menu = popup.menu();
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
-        QTimer::singleShot(0, menu, [&] {
-            sawOpenMenu = tests::waitForQt([&] { return menu->isVisible() && icons.isVisible(); }, kEditorPatience);
-            menu->grab().save(pictures->folder() + "/romIconMenu.png");
-            clickCell(icons, 9);
-        });
-    });
-    QPointer<QMenu> guard = menu;
-    // A broken build fails instead of hanging in the menu's loop.
-    QTimer::singleShot(int(kEditorPatience * 2000), [guard] { if (guard) guard->hide(); });
-    tests::clickAt(&popup, QPoint(44, 32));
-    EXPECT_TRUE(sawOpenMenu);
+    EXPECT_TRUE(chooseIconFromMenu(editor, 9, pictures->folder() + "/romIconMenu.png"));
     EXPECT_FALSE(popup.menu()->isVisible()) << "a choice closes the menu";
 
     const auto* function = container.actionAs<QNLFramoraLCDButtonDisplayIconAction>();
@@ -335,7 +357,11 @@ protected:
         resetModel();
         k1 = model->addKeysetWithNameSignatureAndBundleID("K1", 0, "org.example.k1");
     }
-    ~DisplayPagesTest() override { resetModel(); }
+    ~DisplayPagesTest() override
+    {
+        resetModel();
+        ui::ImageStore::setBundle(nullptr);
+    }
 
     static void selectDisplay(QNLControl* display)
     {
@@ -353,6 +379,8 @@ protected:
 
     std::unique_ptr<VYR7100ModelData> model = VYR7100ModelData::create();
     QNLKeyset* k1 = nullptr;
+    // The pictures are found before the inspector loads its icons, as in the program.
+    bool picturesFound = (ui::ImageStore::setBundle(&editorBundle()), true);
     InspectorController inspector {nullptr};
 };
 
@@ -393,6 +421,111 @@ TEST_F(DisplayPagesTest, ADisplaysStoredFunctionShowsOnItsTab)
     EXPECT_TRUE(icon->isVisible()) << "the page shows the function's tab";
     EXPECT_TRUE(icon->displayItCheckBox()->isChecked());
     EXPECT_EQ(icon->romIcon(), 12);
+}
+
+TEST_F(DisplayPagesTest, PicturesOfEveryDisplayFunctionTab)
+{
+    const struct {
+        std::int32_t group, index;
+        const char* tab;
+    } cases[] = {
+        {0, 0, "TEXT"}, {0, 0, "ENAM"}, {0, 0, "BNAM"}, // the main display's first line
+        {2, 0, "TEXT"}, {2, 0, "ENAM"},                 // an LCD button of the unit with rows of them
+        {3, 0, "TEXT"}, {3, 0, "ICON"},                 // an LCD button of the panel
+        {0, 6, "ENAM"},                                 // the panel's line
+    };
+    inspector.makeKeyAndOrderFront();
+    for (const auto& c : cases) {
+        QNLControl* display = k1->displayForLayerGroupAtIndex(0, c.group, c.index);
+        ASSERT_NE(display, nullptr);
+        selectDisplay(display);
+        const InspectorPageView& view = inspector.page(display->qnlControlType());
+        ASSERT_TRUE(view.editorTabs->selectTabWithIdentifier(c.tab));
+        QCoreApplication::processEvents();
+        const QString file = QString("%1/QNLInsPos-display%2-%3.png")
+                                 .arg(pictures->folder()).arg(display->qnlControlType()).arg(c.tab);
+        EXPECT_TRUE(inspector.panel().grab().save(file)) << file.toStdString();
+    }
+}
+
+// With the console's controller and `vyr7k-port` as the driver: what is
+// edited reaches the driver and the model saved at Quit.
+class DisplayFunctionsWithDriverTest : public tests::MainWindowFixture {
+protected:
+    DisplayFunctionsWithDriverTest() { ui::ImageStore::setBundle(&editorBundle()); }
+    ~DisplayFunctionsWithDriverTest() override { ui::ImageStore::setBundle(nullptr); }
+    InspectorController& startInspector()
+    {
+        window = &startMainWindow();
+        controller->showInspector();
+        auto* inspector = dynamic_cast<InspectorController*>(controller->inspectorWindow());
+        if (!inspector)
+            throw std::runtime_error("the window factory made no inspector");
+        return *inspector;
+    }
+    template <class Editor>
+    static Editor& editorOnTab(InspectorController& inspector, std::int32_t page, const char* tab)
+    {
+        const InspectorPageView& view = inspector.page(page);
+        EXPECT_TRUE(view.editorTabs->selectTabWithIdentifier(tab));
+        auto* editor = view.page->findChild<Editor*>();
+        if (!editor)
+            throw std::runtime_error(std::string("no editor on the tab ") + tab);
+        return *editor;
+    }
+    // The function that the next IDAc carries.
+    std::unique_ptr<QNLAction> nextFunctionToDriver()
+    {
+        const auto line = driverStandIn->waitForPrefix("IDAc ", kEditorPatience);
+        EXPECT_TRUE(line) << "IDAc reaches the driver";
+        if (!line)
+            return nullptr;
+        const platform::PlistDictionary fields = testing::driverMessageFromLine(*line).dictionary();
+        const platform::PlistDictionary* archive = fields.dictionary(archive_keys::message::kActionObject);
+        return archive ? QNLStandardActionTypes::createActionFromArchiveAndControl(*archive, nullptr) : nullptr;
+    }
+
+    views::MainWindow* window = nullptr;
+};
+
+TEST_F(DisplayFunctionsWithDriverTest, ATextAndAnIconReachTheDriverAndTheModelSavedAtQuit)
+{
+    InspectorController& inspector = startInspector();
+    QWidget* place = window->place("QNLDisplayPlace", 0);
+    ASSERT_TRUE(place && !place->children().isEmpty());
+    tests::clickAt(qobject_cast<QWidget*>(place->children().front()), {5, 5});
+    ASSERT_EQ(inspector.model().selectedEditor(), control_type::kLCDLine);
+    auto& text = editorOnTab<QNLLCDDisplayTextActionEditorView>(inspector, control_type::kLCDLine, "TEXT");
+    enterText(text.textField(), "Take 1");
+    const auto sentText = nextFunctionToDriver();
+    ASSERT_TRUE(sentText);
+    EXPECT_EQ(sentText->actionType(), 0x100001);
+    ASSERT_NE(dynamic_cast<QNLDisplayTextAction*>(sentText.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<QNLDisplayTextAction*>(sentText.get())->text(), "Take 1");
+
+    controller->handleDisplayInGroup(5, 3); // the panel's LCD button 5
+    ASSERT_EQ(inspector.model().selectedEditor(), control_type::kFramoraLCDButtonDisplay);
+    auto& icon = editorOnTab<QNLFramoraLCDButtonDisplayIconActionEditorView>(
+        inspector, control_type::kFramoraLCDButtonDisplay, "ICON");
+    ASSERT_TRUE(chooseIconFromMenu(icon, 9, pictures->folder() + "/romIconMenu-inspector.png"));
+    const auto sentIcon = nextFunctionToDriver();
+    ASSERT_TRUE(sentIcon);
+    EXPECT_EQ(sentIcon->actionType(), 0x101007);
+    ASSERT_NE(dynamic_cast<QNLFramoraLCDButtonDisplayIconAction*>(sentIcon.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<QNLFramoraLCDButtonDisplayIconAction*>(sentIcon.get())->romIcon(), 9);
+
+    platform::app::NotificationCenter::defaultCenter().post(notification::kApplicationWillTerminate);
+    tests::ChildProcess dump({tests::binDir() + "/vyr7k-model", "dump",
+                              platform::Preferences::pathForDomain(QNL_EditorPreferencesDomain)});
+    std::vector<std::string> functions;
+    while (const auto line = dump.waitForLine([](const std::string&) { return true; }, kEditorPatience))
+        if (line->find("action 0x10") != std::string::npos)
+            functions.push_back(line->substr(0, line->find(" type ")) + line->substr(line->find(" action ")));
+    EXPECT_EQ(dump.waitForExit(kEditorPatience), 0);
+    EXPECT_EQ(functions, (std::vector<std::string> {
+                             "  display 0/0 action 0x100001 \"Custom Text \"Take 1\"\" preview \"Take 1\"",
+                             "  display 3/5 action 0x101007 \"ROM Icon #9\" preview none",
+                         }));
 }
 
 } // namespace
