@@ -10,7 +10,12 @@
 #include "editor/model/QNLModelData.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/ui/WindowPictures.h"
+#include "editor/app/QNLControllerMenus.h"
+#include "editor/app/QNLMenu.h"
 #include "platform/app/NotificationCenter.h"
+#include "platform/app/RecordingDialogs.h"
+#include "platform/plist/PlistIO.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +26,7 @@
 #include <QListWidget>
 #include <QTextDocument>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -31,8 +37,6 @@ class KeysetSummaryTest : public tests::EditorTest {
 protected:
     void SetUp() override
     {
-        // The driver's current control is the one select(0, 0, 0, 0) makes.
-        startDriverStandIn({ { "RqCC", std::string(32, '0') }, { "Cnct", kConnected } });
         startController();
         summary = std::make_unique<VYR7kKeysetSummaryController>(controller->modelData(), controller.get());
         summary->window().resize(800, 400);
@@ -88,12 +92,23 @@ protected:
         });
     }
 
+    std::unique_ptr<VYR7kKeysetSummaryController> summary;
+};
+
+// With `vyr7k-port` as the driver, whose current control is the one
+// select(0, 0, 0, 0) makes.
+class KeysetSummaryWithDriverTest : public KeysetSummaryTest {
+protected:
+    void SetUp() override
+    {
+        startDriverStandIn({ { "RqCC", std::string(32, '0') }, { "Cnct", kConnected } });
+        KeysetSummaryTest::SetUp();
+    }
+
     bool standInPrinted(const std::string& line)
     {
         return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience).has_value();
     }
-
-    std::unique_ptr<VYR7kKeysetSummaryController> summary;
 };
 
 TEST_F(KeysetSummaryTest, ColumnsAndTheirWidths)
@@ -186,7 +201,7 @@ TEST_F(KeysetSummaryTest, ClicksSelectThroughTheControllerAndTheSelectionIsFollo
     EXPECT_EQ(selectedRows(), (std::vector<int> { 2, 0, 0, 1 }));
 }
 
-TEST_F(KeysetSummaryTest, AControlRowClickReachesTheDriverAndAClipPanelButtonRowAlsoItsBank)
+TEST_F(KeysetSummaryWithDriverTest, AControlRowClickReachesTheDriverAndAClipPanelButtonRowAlsoItsBank)
 {
     struct Case {
         int group, control;
@@ -243,6 +258,33 @@ TEST_F(KeysetSummaryTest, KeysetIconsOfImageOriginAreShownArchivedOnesAreNot)
     const auto pixel = [&](int row) { return rows[std::size_t(row)].icon.pixmap(32, 32).toImage().pixel(16, 16); };
     EXPECT_EQ(pixel(1), QColor(Qt::red).rgb());
     EXPECT_EQ(pixel(2), pixel(0)) << "the generic icon";
+}
+
+TEST_F(KeysetSummaryTest, AKeysetMadeFromAnApplicationShowsItsIcon)
+{
+    // An application whose Info.plist names a PNG picture as its icon.
+    const std::string app = tests::TestEnvironment::root() + "/Cutter.app";
+    std::filesystem::create_directories(app + "/Contents/Resources");
+    platform::PlistDictionary info;
+    info.set("CFBundleIdentifier", platform::Plist::string("org.example.cutter"));
+    info.set("CFBundleSignature", platform::Plist::string("CUTR"));
+    info.set("CFBundleExecutable", platform::Plist::string("Cutter"));
+    info.set("CFBundleIconFile", platform::Plist::string("cutter.png"));
+    ASSERT_TRUE(platform::plist::writeFileAtomic(app + "/Contents/Info.plist", platform::Plist(info)));
+    QImage green(16, 16, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(QString::fromStdString(app + "/Contents/Resources/cutter.png")));
+
+    auto dialogs = std::make_unique<platform::app::RecordingDialogs>();
+    dialogs->answerPanel(app);
+    platform::app::Dialogs::setCurrent(std::move(dialogs));
+    editor::QNLMenu& menu = controller->menus().keysetMenu();
+    ASSERT_TRUE(menu.perform(*menu.itemWithAction(editor::QNLMenuAction::HandleNewKeyset)));
+
+    const auto& rows = summary->browser().rowsOfColumn(0);
+    ASSERT_EQ(rows.size(), 2u) << "the summary lists the new keyset";
+    EXPECT_EQ(rows[1].title, "\nCutter");
+    EXPECT_EQ(rows[1].icon.pixmap(32, 32).toImage().pixel(16, 16), QColor(Qt::green).rgb());
 }
 
 } // namespace
