@@ -24,8 +24,8 @@
 //
 // Frames are kept under "QNL" + nib name + "WindPos" (QNLVYR7kIrisyneWindPos).
 // Activating the window posts the window's became-main and became-key
-// notifications with this window model as sender; deactivating it or
-// closing it with its close box leaves the model as the window is.
+// notifications with this window model as sender. The model follows the
+// Qt window: key while it is active, hidden once its close box closed it.
 //
 // Main thread only; the application controller outlives its windows.
 #pragma once

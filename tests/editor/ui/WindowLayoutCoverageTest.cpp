@@ -64,6 +64,17 @@ const WidgetClass kWidgetClasses[] = {
     {"JoystickControl", "JoystickControlInfo", std::nullopt},
 };
 
+// A matrix of controls: not the layer selector, nor a matrix of displays or
+// of channel numbers; a bank selector only where its cells are controls.
+bool isControlMatrix(const WindowRow& row, const editor::ui::ViewLayout& view)
+{
+    const QString& name = view.className;
+    if (!name.contains("Matrix") || name.contains("Display") || name == "QNLLayerSelectMatrix"
+        || name == "QNLBankTextMatrix")
+        return false;
+    return name != "QNLBankSelectMatrix" || row.groups.count(view.tag);
+}
+
 class WindowLayoutCoverageTest : public tests::EditorTest {
 protected:
     editor::VYR7100_Constant_Server server;
@@ -105,9 +116,7 @@ protected:
                 if (view.className == widget.className)
                     for (const Cell& cell : widgetCells(widget, view))
                         ++cells[cell];
-            // Layer and bank selectors and channel-number rows show no controls.
-            if (!view.className.contains("Matrix") || view.className == "QNLLayerSelectMatrix"
-                || view.className.startsWith("QNLBank") || view.className.contains("Display"))
+            if (!isControlMatrix(row, view))
                 continue;
             EXPECT_TRUE(row.groups.count(view.tag)) << row.nib << ": group " << view.tag << " is not the window's";
             EXPECT_LE(int(view.cells.size()), view.rows * view.columns) << row.nib << ": group " << view.tag;
