@@ -70,7 +70,7 @@ VYR7100Controller::~VYR7100Controller() = default;
 void VYR7100Controller::awakeFromNib()
 {
     QNLController::awakeFromNib();
-    menus().setConnectionImages("vyr7k_connect_icon_on.png", "vyr7k_connect_icon_off.png");
+    menus().setConnectionImages(kConnectedImage, kNotConnectedImage);
     checkConnection();
 }
 

@@ -31,6 +31,10 @@ class VYR7kFramoraGrouping;
 class VYR7kPeripheralWindows;
 class VYR7k_Messenger;
 
+// The connection menu's pictures (bundle images).
+inline constexpr const char* kConnectedImage = "vyr7k_connect_icon_on.png";
+inline constexpr const char* kNotConnectedImage = "vyr7k_connect_icon_off.png";
+
 class VYR7100Controller : public QNLController {
 public:
     // Peripheral indexes of the surface description.

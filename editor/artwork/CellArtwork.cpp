@@ -1,6 +1,8 @@
 // The pictures of matrix cells: for every picture style and cell size that
 // a window layout uses, the cell at rest and lit, under the names of
 // editor/ui/CellPictures.h. Titles are drawn over them by the matrices.
+#include "editor/artwork/CellArtwork.h"
+
 #include "editor/artwork/ConsolePaint.h"
 #include "editor/artwork/PictureMakers.h"
 #include "editor/artwork/WindowLayouts.h"
@@ -34,6 +36,8 @@ void paintEncoder(QPainter& painter, QSize size, bool lit)
     painter.restore();
 }
 
+} // namespace
+
 QImage cellPicture(const QString& style, QSize size, bool lit)
 {
     QImage picture = blankPicture(size);
@@ -47,8 +51,6 @@ QImage cellPicture(const QString& style, QSize size, bool lit)
         paintKey(painter, faceOf(size), { lit ? kLampAmber : kKeyGrey, 4, lit });
     return picture;
 }
-
-} // namespace
 
 Artwork cellArtwork(const ArtworkContext& context)
 {

@@ -2,10 +2,15 @@
 // from the main window's layout, with a sunk panel behind every group of
 // controls, a dark glass behind the displays, wells for the jog and the
 // stick, and the console's name. The window's mask follows its alpha.
+// The about box's movie still shows the same console, lit, on black.
+#include "editor/artwork/CellArtwork.h"
 #include "editor/artwork/ConsolePaint.h"
 #include "editor/artwork/PictureMakers.h"
+#include "editor/artwork/WidgetArtwork.h"
 #include "editor/artwork/WindowLayouts.h"
+#include "editor/ui/CellPictures.h"
 #include "editor/views/MainWindow.h"
+#include "editor/views/QNLAboutBoxController.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -95,6 +100,60 @@ QImage consoleImage(const ui::WindowLayout& layout)
     return picture;
 }
 
+// The console with its controls in place: every drawn cell, the jog and
+// the stick, nothing lit.
+QImage populatedConsole(const ui::WindowLayout& layout, QImage console)
+{
+    QPainter painter(&console);
+    preparePainter(painter);
+    for (const ui::ViewLayout& view : layout.views) {
+        const QRect frame = view.frame(layout.size.height());
+        if (ui::cellPictureNames(view.style, view.cellSize)) {
+            const QImage cell = cellPicture(view.style, view.cellSize, false);
+            for (std::size_t i = 0; i < view.cells.size() && int(i) < view.rows * view.columns; ++i) {
+                const int row = int(i) / std::max(view.columns, 1);
+                const int column = int(i) % std::max(view.columns, 1);
+                painter.drawImage(frame.topLeft() + QPoint(column * (view.cellSize.width() + view.spacing.width()),
+                                                           row * (view.cellSize.height() + view.spacing.height())),
+                                  cell);
+            }
+        }
+        for (const WidgetArtwork& widget : widgetArtworks())
+            if (widget.controlTag == view.tag && isRound(view.className))
+                painter.drawImage(frame.topLeft(), widgetPicture(widget, 0, 0));
+    }
+    return console;
+}
+
+// The console seen from above on black, with a warm light from below, at
+// twice the movie view's size of the about box's layout.
+QImage aboutStill(const QImage& console, QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    preparePainter(painter);
+    QRadialGradient glow(QPointF(size.width() / 2.0, size.height() * 0.9), size.width() * 0.6);
+    glow.setColorAt(0, QColor(255, 150, 40, 70));
+    glow.setColorAt(1, QColor(0, 0, 0, 0));
+    painter.fillRect(picture.rect(), glow);
+    const QSize fitted = console.size().scaled(size * 0.86, Qt::KeepAspectRatio);
+    const QRect place(QPoint((size.width() - fitted.width()) / 2, int(size.height() * 0.06)), fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(place, console);
+    return picture;
+}
+
+QSize movieViewSize(const NamedLayouts& read)
+{
+    const auto about = read.layouts.find(QStringLiteral("VYR7kAboutBox"));
+    if (about != read.layouts.end())
+        for (const ui::ViewLayout& view : about->second.views)
+            if (view.className == QLatin1String("QNLMovieView") && !view.frameYUp.isEmpty())
+                return view.frameYUp.size() * 2;
+    return QSize(720, 400);
+}
+
 } // namespace
 
 Artwork consoleArtwork(const ArtworkContext& context)
@@ -108,7 +167,10 @@ Artwork consoleArtwork(const ArtworkContext& context)
             artwork.error = std::string("no layout ") + kMainWindowNib + " with a size";
         return artwork;
     }
-    artwork.pictures.push_back({ kMainWindowPicture, consoleImage(main->second) });
+    QImage console = consoleImage(main->second);
+    artwork.pictures.push_back(
+        { views::kAboutMovieStill, aboutStill(populatedConsole(main->second, console), movieViewSize(read)) });
+    artwork.pictures.push_back({ kMainWindowPicture, std::move(console) });
     return artwork;
 }
 

@@ -10,6 +10,8 @@ Artwork unitArtwork(const ArtworkContext&);
 Artwork cellArtwork(const ArtworkContext&);
 Artwork consoleArtwork(const ArtworkContext&);
 Artwork expanderArtwork(const ArtworkContext&);
+Artwork groupIconArtwork(const ArtworkContext&);
+Artwork applicationArtwork(const ArtworkContext&);
 
 const std::vector<PictureMakerEntry>& pictureMakers()
 {
@@ -22,6 +24,8 @@ const std::vector<PictureMakerEntry>& pictureMakers()
         { "cells", cellArtwork },
         { "console", consoleArtwork },
         { "expander window", expanderArtwork },
+        { "group icons", groupIconArtwork },
+        { "application", applicationArtwork },
     };
     return makers;
 }

@@ -35,7 +35,10 @@ QPixmap ImageStore::image(const QString& name)
     if (auto found = s.images.find(name); found != s.images.end())
         return *found;
     QPixmap image;
-    if (auto path = s.bundle->resourcePath(name.toStdString(), "png"))
+    QString base = name;
+    if (base.endsWith(QLatin1String(".png")))
+        base.chop(4);
+    if (auto path = s.bundle->resourcePath(base.toStdString(), "png"))
         image.load(QString::fromStdString(*path));
     s.images.insert(name, image);
     return image;

@@ -5,7 +5,9 @@
 //   ImageStore::setBundle(controller.mainBundle());
 //   QPixmap lit = ImageStore::image("group8_on");
 //
-// A missing picture is a null pixmap: views draw their plain form then.
+// A name may carry the file's ".png" ("vyr7k_connect_icon_on.png"), as
+// menu items name theirs. A missing picture is a null pixmap: views draw
+// their plain form then.
 // Main thread only; the bundle must outlive the store's use.
 #pragma once
 

@@ -6,15 +6,9 @@
 
 namespace editor::ui {
 
-namespace {
-
-constexpr const char* kGenericIcon = "GenericApplicationIcon";
-
-} // namespace
-
 QPixmap genericApplicationIcon(QSize size)
 {
-    QPixmap stored = ImageStore::image(kGenericIcon);
+    QPixmap stored = ImageStore::image(kGenericApplicationIconName);
     if (!stored.isNull())
         return stored.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPixmap icon(size);

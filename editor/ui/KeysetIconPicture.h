@@ -14,6 +14,8 @@
 
 namespace editor::ui {
 
+inline constexpr const char* kGenericApplicationIconName = "GenericApplicationIcon";
+
 QPixmap genericApplicationIcon(QSize size);
 QPixmap keysetIconPicture(const std::optional<KeysetIcon>& icon, QSize size);
 

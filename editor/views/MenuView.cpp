@@ -1,9 +1,11 @@
 #include "editor/views/MenuView.h"
 
 #include "editor/app/QNLMenu.h"
+#include "editor/ui/ImageStore.h"
 #include "editor/views/ModelBindings.h"
 
 #include <QContextMenuEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QShortcut>
 #include <QWidget>
@@ -57,6 +59,8 @@ void MenuView::fill(QMenu* menu, QNLMenu& model)
         }
         QAction* action = menu->addAction(title);
         action->setEnabled(item.enabled && item.target && item.action != QNLMenuAction::None);
+        if (!item.image.empty())
+            action->setIcon(QIcon(ui::ImageStore::image(QString::fromStdString(item.image))));
         action->setCheckable(item.state);
         action->setChecked(item.state);
         if (std::string keys = keyEquivalentOfAction(item.action); !keys.empty()) {

@@ -15,7 +15,6 @@ namespace editor::views {
 
 namespace {
 // The movie's still: the movie itself is not played by this editor.
-constexpr const char* kMovieStill = "about_umbrion";
 constexpr int kFieldPixelSize = 12;
 
 // A label of the layout's view `className`, or none when it has none.
@@ -69,7 +68,7 @@ void QNLAboutBoxController::awakeFromNib()
     window_->setPalette(palette);
     if (movieView_) {
         movieView_->setScaledContents(true);
-        movieView_->setPixmap(ui::ImageStore::image(QString::fromUtf8(kMovieStill)));
+        movieView_->setPixmap(ui::ImageStore::image(QString::fromUtf8(kAboutMovieStill)));
     }
     if (const auto version = infoString(bundle_, "CFBundleVersion"); version && versionField_)
         versionField_->setText(QStringLiteral("Version ") + *version);

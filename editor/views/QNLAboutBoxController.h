@@ -37,6 +37,9 @@ struct WindowLayout;
 
 namespace editor::views {
 
+// The movie's still picture among the bundle's pictures.
+inline constexpr const char* kAboutMovieStill = "about_umbrion";
+
 class QNLAboutBoxController : public QObject, public editor::QNLWindow {
     Q_OBJECT
 

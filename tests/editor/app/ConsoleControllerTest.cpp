@@ -85,7 +85,8 @@ protected:
 TEST_F(ConsoleControllerTest, TheConnectionItemShowsTheBundlesImageOfTheState)
 {
     start();
-    platform::Bundle* bundle = platform::Bundle::open(tests::sourceDir() + "/editor/app/resources");
+    // The build draws both pictures into the editor's bundle.
+    platform::Bundle* bundle = platform::Bundle::open(tests::binDir() + "/VYR-7100 Ethernet.app");
     ASSERT_NE(bundle, nullptr);
     for (bool connected : { true, false }) {
         controller->handleConnectionStateChange(connected);

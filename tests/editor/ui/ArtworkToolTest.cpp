@@ -1,11 +1,17 @@
 // vyr7k-artwork as the build runs it: every picture its makers draw lands
 // in the resources folder beside the base Info.plist's own keys and the
 // makers' entries, and a broken base leaves no output.
+#include "editor/app/VYR7100Controller.h"
 #include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/ImageStore.h"
+#include "editor/ui/KeysetIconPicture.h"
+#include "editor/views/QNLAboutBoxController.h"
+#include "platform/bundle/Bundle.h"
 #include "editor/ui/WindowLayout.h"
 #include "platform/plist/PlistIO.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/editor/EditorTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +28,10 @@ namespace fs = std::filesystem;
 struct ArtworkRun {
     fs::path folder = fs::path(tests::TestEnvironment::root()) / "artwork";
     fs::path base = folder / "Info.plist.base";
-    fs::path output = folder / "Info.plist";
-    fs::path resources = folder / "Resources";
+    // Laid out as a bundle, so that pictures are looked up as views do.
+    fs::path bundle = folder / "Artwork.app";
+    fs::path output = bundle / "Contents" / "Info.plist";
+    fs::path resources = bundle / "Contents" / "Resources";
 
     ArtworkRun() { fs::create_directories(folder); }
     ~ArtworkRun() { fs::remove_all(folder); }
@@ -138,6 +146,26 @@ TEST(ArtworkToolTest, DrawsTheConsoleOfTheMainWindowsLayoutAndEveryCellItShows)
         }
     }
     EXPECT_GT(cells, 0) << "the main window's matrices show drawn cells";
+}
+
+TEST(ArtworkToolTest, DrawsTheGroupIconsConnectionImagesApplicationIconAndAboutStillUnderTheNamesViewsAskFor)
+{
+    tests::qtApplication();
+    ArtworkRun run;
+    std::ofstream(run.base) << kBaseInfo;
+    ASSERT_EQ(run.run(), 0);
+    const platform::Bundle* bundle = platform::Bundle::open(run.bundle.string());
+    ASSERT_TRUE(bundle);
+    editor::ui::ImageStore::setBundle(bundle);
+
+    std::vector<std::string> names = { editor::kConnectedImage, editor::kNotConnectedImage,
+                                       editor::ui::kGenericApplicationIconName, editor::views::kAboutMovieStill };
+    const editor::VYR7100_Constant_Server server;
+    for (std::int32_t group = 0; group <= 40; ++group)
+        names.emplace_back(server.groupIconNameForGroup(group).value_or("(none)"));
+    for (const std::string& name : names)
+        EXPECT_FALSE(editor::ui::ImageStore::image(QString::fromStdString(name)).isNull()) << name;
+    editor::ui::ImageStore::setBundle(nullptr);
 }
 
 TEST(ArtworkToolTest, ABaseThatIsNoDictionaryFailsAndWritesNothing)
