@@ -123,51 +123,53 @@ bool QNLMouseEditing::operationChosen(std::int32_t operation)
     return true;
 }
 
-bool QNLMouseEditing::locationTypeChosen(std::uint32_t type)
+template <class Edit>
+bool QNLMouseEditing::editAction(Edit&& edit)
 {
     QNLMouseAction* action = actionForEdit(kFirstOperation);
     if (!action)
         return false;
-    action->setLocationType(type);
-    controls_.locationType = type;
-    if (type == mouse_location::kNone) {
-        controls_.description = captureFormat(mouse_location::kNone);
-    } else {
-        controls_.description = kSetupForCaptureText;
-        controls_.captureButtonShown = true;
-    }
+    edit(*action);
     return true;
+}
+
+bool QNLMouseEditing::locationTypeChosen(std::uint32_t type)
+{
+    return editAction([&](QNLMouseAction& action) {
+        action.setLocationType(type);
+        controls_.locationType = type;
+        if (type == mouse_location::kNone) {
+            controls_.description = captureFormat(mouse_location::kNone);
+        } else {
+            controls_.description = kSetupForCaptureText;
+            controls_.captureButtonShown = true;
+        }
+    });
 }
 
 bool QNLMouseEditing::partialNameChecked(bool partial)
 {
-    QNLMouseAction* action = actionForEdit(kFirstOperation);
-    if (!action)
-        return false;
-    action->setUsePartialWindowName(partial);
-    controls_.partialName = partial;
-    controls_.nameFieldEnabled = partial;
-    return true;
+    return editAction([&](QNLMouseAction& action) {
+        action.setUsePartialWindowName(partial);
+        controls_.partialName = partial;
+        controls_.nameFieldEnabled = partial;
+    });
 }
 
 bool QNLMouseEditing::windowNameTyped(const std::string& name)
 {
-    QNLMouseAction* action = actionForEdit(kFirstOperation);
-    if (!action)
-        return false;
-    action->setWindowName(name);
-    controls_.windowName = name;
-    return true;
+    return editAction([&](QNLMouseAction& action) {
+        action.setWindowName(name);
+        controls_.windowName = name;
+    });
 }
 
 bool QNLMouseEditing::modifiersChosen(std::uint32_t flags)
 {
-    QNLMouseAction* action = actionForEdit(kFirstOperation);
-    if (!action)
-        return false;
-    action->setModifierFlags(flags);
-    controls_.modifierFlags = flags;
-    return true;
+    return editAction([&](QNLMouseAction& action) {
+        action.setModifierFlags(flags);
+        controls_.modifierFlags = flags;
+    });
 }
 
 void QNLMouseEditing::captureStarted()

@@ -111,6 +111,9 @@ private:
     QNLMouseAction* editedAction() const;
     // The action to edit: the container's, else a new one; none for the abstract editor.
     QNLMouseAction* actionForEdit(std::int32_t operation);
+    // Runs `edit` on actionForEdit(1); false when there is none.
+    template <class Edit>
+    bool editAction(Edit&& edit);
     void showCaptureResults(platform::PlistPoint point, const std::optional<std::string>& name, std::uint32_t type);
     void handleControlEnabling();
     void captureFailed(const QNLModelData* model);

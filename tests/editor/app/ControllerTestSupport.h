@@ -73,6 +73,21 @@ inline DriverMessage driverMessageFromLine(const std::string& line)
     return m;
 }
 
+// Every message that `standIn` (`vyr7k-port` listening as the driver)
+// printed up to a marker that this sends through the editor's messenger.
+inline std::vector<DriverMessage> driverMessagesUntilMarker(tests::ChildProcess& standIn, double patience)
+{
+    EXPECT_TRUE(QNL_CarbonCocoaMessenger::defaultQNLMessenger()->sendChangeFramoraActionBankMessage(0xFEED));
+    std::vector<DriverMessage> messages;
+    while (auto line = standIn.waitForLine([](const std::string&) { return true; }, patience)) {
+        if (line->starts_with("QCAB"))
+            return messages;
+        messages.push_back(driverMessageFromLine(*line));
+    }
+    ADD_FAILURE() << "the marker did not reach the driver";
+    return messages;
+}
+
 // The first control of a type in `layer`: (data group, index).
 inline std::optional<GroupPosition> firstControlOfTypeIn(const QNLLayer& layer, std::int32_t type)
 {

@@ -108,15 +108,7 @@ protected:
     // Every message the stand-in printed up to the marker that this sends.
     std::vector<DriverMessage> toDriverUntilMarker()
     {
-        EXPECT_TRUE(QNL_CarbonCocoaMessenger::defaultQNLMessenger()->sendChangeFramoraActionBankMessage(0xFEED));
-        std::vector<DriverMessage> messages;
-        while (auto line = driverStandIn->waitForLine([](const std::string&) { return true; }, kEditorPatience)) {
-            if (line->starts_with("QCAB"))
-                return messages;
-            messages.push_back(driverMessageFromLine(*line));
-        }
-        ADD_FAILURE() << "the marker did not reach the driver";
-        return messages;
+        return editor::testing::driverMessagesUntilMarker(*driverStandIn, kEditorPatience);
     }
 
     // The control's path in a message to the driver.
