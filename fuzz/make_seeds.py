@@ -536,6 +536,36 @@ def fakedesk_seeds():
          "Point": "{1e999, -0}", "Value": {"T": "array", "V": [{"T": "array", "V": [{"T": "nope"}]}]}}))
 
 
+# The built-in command library ------------------------------------------------
+def built_in_library_seeds():
+    def command(name, usage, mode=0, **more):
+        return dict(CommandName=name, Usage=usage, Mode=mode, **more)
+    library = {
+        "ABCD": [
+            dict(GroupName="Edit", Commands=[command("Undo All", "button", KeyCode=65542, Modifiers="cmd-shift"),
+                                             command("Jog Speed", "encoder", 1, Proc=21)]),
+            dict(GroupName="_______", Commands=[]),
+            dict(GroupName="Colour", Commands=[command("Shuttle Grade", "ring", 1, Proc=40),
+                                               command("Wheel Grade", "wheel", 2, Proc=41)]),
+        ],
+        "org.example.k1": [dict(GroupName="K1 Only", Commands=[command("Save", "button", KeyCode=1, Modifiers="cmd")])],
+    }
+    write("built-in-command-library", "library.xml", plistlib.dumps(library, fmt=plistlib.FMT_XML))
+    write("built-in-command-library", "library.bin", plistlib.dumps(library, fmt=plistlib.FMT_BINARY))
+    # The parts a library may hold of the wrong kind.
+    wrong = {
+        "ABCD": ["group", 3, dict(GroupName=1, Commands=[]), dict(GroupName="No Commands"),
+                 dict(GroupName="String", Commands="Lift"),
+                 dict(GroupName="Mixed", Commands=["x", dict(Usage="button"), dict(CommandName=5, Usage="button"),
+                                                   command("Big", "button", 2 ** 40, Proc=-(2 ** 40), KeyCode=2 ** 63 - 1,
+                                                           Modifiers=7),
+                                                   command("Real", "button", 0.5, KeyCode=-1.5e300)])],
+        "EFGH": "not groups",
+    }
+    write("built-in-command-library", "wrong-kinds.xml", plistlib.dumps(wrong, fmt=plistlib.FMT_XML))
+    write("built-in-command-library", "root-array.xml", plistlib.dumps(["ABCD"], fmt=plistlib.FMT_XML))
+
+
 def main():
     plist_seeds()
     message_record_seeds()
@@ -558,6 +588,7 @@ def main():
     bundle_version_seeds()
     multi_state_widget_seeds()
     fakedesk_seeds()
+    built_in_library_seeds()
 
 
 if __name__ == "__main__":

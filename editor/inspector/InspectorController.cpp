@@ -2,6 +2,7 @@
 
 #include "editor/app/QNLController.h"
 #include "editor/inspector/InspectorPanel.h"
+#include "editor/inspector/QNLBuiltInActionEditorView.h"
 #include "editor/inspector/QNLDisplayFunctionEditors.h"
 #include "editor/inspector/QNLEmulationActionEditorView.h"
 #include "editor/inspector/QNLKeySequenceActionEditorView.h"
@@ -180,11 +181,16 @@ void InspectorController::addEditors(InspectorPageView& view, std::int32_t type)
             editor = new QNLSpecialActionEditorView(table.family, table.specialModes, container);
         else if (id == "EMUL")
             editor = makeEmulationEditor(type, container);
+        else if (id == "BILT")
+            editor = makeBuiltInEditor(type, container, model_.builtInCommandsFontSize());
         else
             editor = makeDisplayFunctionEditor(type, id, container);
         QWidget* content = editor ? static_cast<QWidget*>(editor) : new QWidget;
         if (editor) {
             connect(editor, &QNLActionEditorView::actionEdited, this, [this] { model_.actionParameterChanged(); });
+            if (auto* builtIn = qobject_cast<QNLBuiltInActionEditorView*>(editor))
+                connect(builtIn, &QNLBuiltInActionEditorView::userNameChosen, this,
+                        [this](const QString& name) { model_.changeUserName(name.toStdString()); });
             editors_.push_back(editor);
         }
         view.editorTabs->addTab(tab, tabLabel(tab), content);

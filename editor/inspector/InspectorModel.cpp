@@ -127,6 +127,13 @@ void InspectorModel::userNameChanged(const std::string& name)
     post(note::kUserNameChange, note::kDisplayUserNameChange, UserInfo().set(key::kString, name));
 }
 
+void InspectorModel::changeUserName(const std::string& name)
+{
+    userNameChanged(name);
+    if (propertiesChanged)
+        propertiesChanged();
+}
+
 void InspectorModel::latchChanged(bool latched)
 {
     post(note::kLatchChange, note::kLatchChange, UserInfo().set(key::kBool, latched));

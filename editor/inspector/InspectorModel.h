@@ -70,6 +70,11 @@ public:
     void actionParameterChanged();
     void deleteAction();
     void userNameChanged(const std::string& name);
+    // A built-in command's name for the inspected object (`changeUserName:`):
+    // posted as a name change; the panel then shows the object's name again.
+    void changeUserName(const std::string& name);
+    // The pixel size of the built-in command titles.
+    int builtInCommandsFontSize() const { return builtInCommandsFontSize_; }
     void latchChanged(bool latched);
     void onColorChanged(std::int32_t color);
     void offColorChanged(std::int32_t color);
@@ -94,6 +99,7 @@ private:
     QNLControl* theControl_ = nullptr;
     bool controlIsADisplay_ = false;
     bool copyToAllLayers_ = false;
+    int builtInCommandsFontSize_ = 12;
     std::int32_t selectedEditor_ = 0;
     std::int32_t currentActionType_ = 0;
     std::string title_;

@@ -25,6 +25,9 @@ public:
 
     QNLAction* action() const { return action_.get(); }
     void setAction(std::unique_ptr<QNLAction> action);
+    // The action, leaving the container empty: an editor that changes it
+    // in place puts the same object back.
+    std::unique_ptr<QNLAction> takeAction() { return std::move(action_); }
     // The action as its concrete class A when it is one, else none: what
     // an editor edits in place.
     template <class A>

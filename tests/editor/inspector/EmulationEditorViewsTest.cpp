@@ -155,7 +155,7 @@ TEST_F(EmulationEditorViewsTest, TheButtonEditorChoosesGroupsNamesAndChannels)
     EXPECT_EQ(editor->emulatedControlNumberField()->text(), "7");
     EXPECT_EQ(edited()->emulatedControl(), 6);
     EXPECT_EQ(notes.count(notification::kInsertEditedAction), 6) << "each change is one edit";
-    leavePicture("InspectorButtonEmulation");
+    leavePicture("QNLInsPos-button-emulation");
 
     choose(editor->emulatedGroupPopup(), 8);
     EXPECT_TRUE(editor->controlNumberEnabler()->isHidden()) << "flip has one control";
