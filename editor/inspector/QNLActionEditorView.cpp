@@ -2,6 +2,7 @@
 
 #include "editor/app/QNLNotificationNames.h"
 #include "platform/app/NotificationCenter.h"
+#include "editor/ui/TaggedControls.h"
 #include "platform/log/Log.h"
 
 #include <QVBoxLayout>
@@ -56,6 +57,15 @@ std::int32_t QNLActionEditorView::actionType() const
 {
     platform::log::error("Override [QNLActionEditorView actionType]");
     return 0;
+}
+
+QCheckBox* QNLActionEditorView::addCheckBox(const QString& title, int tag)
+{
+    auto* box = new ui::CheckBox(title, content_);
+    box->setTag(tag);
+    connect(box, &QCheckBox::clicked, this, [this, tag] { handleActionParameterChange(tag); });
+    contentLayout_->addWidget(box);
+    return box;
 }
 
 void QNLActionEditorView::handleActionParameterChange(int tag)

@@ -19,6 +19,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QVBoxLayout;
 
 #include <cstdint>
@@ -55,6 +56,9 @@ protected:
     // disables it, so each control inside keeps its own enabled state.
     QWidget* contentView() const { return content_; }
     QVBoxLayout* contentLayout() const { return contentLayout_; }
+    // A check box of `tag` added to the column; the user's click on it is
+    // reported as a change of that tag (setting it from code is not).
+    QCheckBox* addCheckBox(const QString& title, int tag);
 
 private:
     QNLActionContainer& container_;

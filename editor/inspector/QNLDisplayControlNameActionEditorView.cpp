@@ -33,11 +33,7 @@ QNLDisplayControlNameActionEditorView::QNLDisplayControlNameActionEditorView(con
                                                                              QWidget* parent)
     : QNLActionEditorView(container, parent)
 {
-    auto* box = new ui::CheckBox(checkBoxTitle, contentView());
-    box->setTag(kNamesCheckBoxTag);
-    connect(box, &QCheckBox::clicked, this, [this] { handleActionParameterChange(kNamesCheckBoxTag); });
-    contentLayout()->addWidget(box);
-    encoderNamesCheckBox_ = box;
+    encoderNamesCheckBox_ = addCheckBox(checkBoxTitle, kNamesCheckBoxTag);
 }
 
 std::unique_ptr<QNLAction> QNLDisplayControlNameActionEditorView::makeCustomEncoderNameDisplayAction() const

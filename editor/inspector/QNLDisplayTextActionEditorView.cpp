@@ -36,11 +36,7 @@ ui::TextField* textEntry(QNLActionEditorView& editor, QWidget* parent, int tag)
 QNLDisplayTextActionEditorView::QNLDisplayTextActionEditorView(QNLActionContainer& container, QWidget* parent)
     : QNLActionEditorView(container, parent)
 {
-    auto* box = new ui::CheckBox("Custom Text", contentView());
-    box->setTag(kTextCheckBoxTag);
-    connect(box, &QCheckBox::clicked, this, [this] { handleActionParameterChange(kTextCheckBoxTag); });
-    contentLayout()->addWidget(box);
-    textCheckBox_ = box;
+    textCheckBox_ = addCheckBox("Custom Text", kTextCheckBoxTag);
 }
 
 std::unique_ptr<QNLAction> QNLDisplayTextActionEditorView::makeCustomTextDisplayAction() const

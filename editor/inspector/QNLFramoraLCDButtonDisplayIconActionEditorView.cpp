@@ -48,11 +48,7 @@ QNLFramoraLCDButtonDisplayIconActionEditorView::QNLFramoraLCDButtonDisplayIconAc
     for (int icon = 0; icon < ui::kRomIconCount; ++icon)
         popupIcons_[std::size_t(icon)] = ui::ImageStore::image(ui::romIconPictureName(ui::RomIconPicture::Popup, icon));
 
-    auto* box = new ui::CheckBox("Display Icon", contentView());
-    box->setTag(kDisplayItCheckBoxTag);
-    connect(box, &QCheckBox::clicked, this, [this] { handleActionParameterChange(kDisplayItCheckBoxTag); });
-    contentLayout()->addWidget(box);
-    displayItCheckBox_ = box;
+    displayItCheckBox_ = addCheckBox("Display Icon", kDisplayItCheckBoxTag);
 
     iconPopup_ = new ui::MenuViewButton(contentView());
     iconPopup_->setFixedSize(kPopupSize);
