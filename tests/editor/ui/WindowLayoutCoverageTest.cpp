@@ -38,7 +38,7 @@ struct WindowRow {
 };
 
 const WindowRow kWindows[] = {
-    {"MainMenu", {0, 1, 2, 3, 4, 7, 8, 11, 12, 20, 21}, {}, {}},
+    {"MainMenu", {0, 1, 2, 3, 4, 7, 8, 11, 12, 16, 20, 21, 22}, {}, {}},
     {"VYR7kIrisyne", {5, 6, 9, 10, 13, 14, 15, 17, 18, 19}, {1, 2}, {}},
     {"WayvernNIB", {29, 30, 31}, {}, {}},
     {"DrevikNIB", {32, 33, 34, 35}, {}, {}},
@@ -49,8 +49,9 @@ const WindowRow kWindows[] = {
       {38, {4, 8}}, {39, {4, 8}}, {40, {4, 8}}, {41, {4, 8}}, {42, {4, 8}}, {43, {4, 8}}}},
 };
 
-// The multi-state widgets a layout may hold: class, info key, the
-// trackball they show (none: the dictionary's tag is the group).
+// The multi-state widgets a layout may hold, or a place for one: class,
+// info key, the trackball they show (none: the dictionary's tag is the
+// group).
 struct WidgetClass {
     const char* className;
     const char* infoKey;
@@ -62,6 +63,8 @@ const WidgetClass kWidgetClasses[] = {
     {"TrackballRingControl3", "TrackballRingControlInfo", 2},
     {"TrackballRingControl4", "TrackballRingControlInfo", 3},
     {"JoystickControl", "JoystickControlInfo", std::nullopt},
+    {"QNLJogShuttlePlace", "JogShuttleControlInfo", std::nullopt},
+    {"QNLCursorStickPlace", "VStickControlInfo", std::nullopt},
 };
 
 // A matrix of controls: not the layer selector, nor a matrix of displays or
