@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -72,19 +73,12 @@ protected:
         return *expander;
     }
 
-    static void clickCell(ui::Matrix& matrix, int cellTag)
-    {
-        for (std::size_t i = 0; i < matrix.cells().size(); ++i)
-            if (matrix.cells()[i].tag == cellTag)
-                tests::clickAt(&matrix, matrix.cellFrame(int(i)).center());
-    }
-
+    // The lit cells of one matrix.
     static std::set<int> litCells(const ui::Matrix& matrix)
     {
         std::set<int> lit;
-        for (const ui::MatrixCell& cell : matrix.cells())
-            if (cell.state)
-                lit.insert(cell.tag);
+        for (const auto& [group, cell] : tests::litCells(std::array { &matrix }))
+            lit.insert(cell);
         return lit;
     }
 
@@ -165,7 +159,7 @@ TEST_F(ExpanderWindowTest, TheBankSelectorKeepsTheChannelSelectedAndAloneAnnounc
 {
     ExpanderController& expander = open();
     QNLChannelMatrix& mutes = *expander.matrixWithTag(kMutes);
-    clickCell(mutes, 3);
+    tests::clickCell(mutes, 3);
     ASSERT_EQ(controller->selectedControl(), 3);
     EXPECT_EQ(selectedName(), "Mute 4");
 
@@ -173,7 +167,7 @@ TEST_F(ExpanderWindowTest, TheBankSelectorKeepsTheChannelSelectedAndAloneAnnounc
     platform::app::NotificationCenter::defaultCenter().addObserver(
         notification::kBankChange, platform::app::kAnySender, this,
         [&](const platform::app::Notification& n) { announced.push_back(n.userInfo.intValue("QNLBank").value_or(-1)); });
-    clickCell(*expander.bankSelectorMatrix(), 2);
+    tests::clickCell(*expander.bankSelectorMatrix(), 2);
     EXPECT_EQ(expander.bank(), 2);
     EXPECT_EQ(controller->bank(), 2) << "the controller's bank";
     EXPECT_EQ(controller->selectedGroup(), kMutes);
@@ -188,13 +182,13 @@ TEST_F(ExpanderWindowTest, TheBankSelectorKeepsTheChannelSelectedAndAloneAnnounc
     EXPECT_EQ(expander.lcdButtonMatrix()->bank(), 2);
 
     // The same bank again does nothing.
-    clickCell(*expander.bankSelectorMatrix(), 2);
+    tests::clickCell(*expander.bankSelectorMatrix(), 2);
     EXPECT_EQ(announced.size(), 1u);
     EXPECT_EQ(controller->selectedControl(), 19);
 
     // Bank 1: a click on cell 4 selects control 12.
-    clickCell(*expander.bankSelectorMatrix(), 1);
-    clickCell(mutes, 4);
+    tests::clickCell(*expander.bankSelectorMatrix(), 1);
+    tests::clickCell(mutes, 4);
     EXPECT_EQ(controller->selectedControl(), 12);
     EXPECT_EQ(selectedName(), "Mute 13");
     EXPECT_EQ(litCells(mutes), std::set<int> { 4 });
@@ -241,7 +235,7 @@ TEST_F(ExpanderWindowTest, TheLCDButtonsShowTheirColoursAndAColourThatIsNoneAsNo
     EXPECT_EQ(cell(2).alternateImage, "lcd_button_brt_grn_on");
     EXPECT_EQ(cell(2).image, "lcd_button_none") << "a colour code 9 draws as none";
 
-    clickCell(*expander.bankSelectorMatrix(), 1);
+    tests::clickCell(*expander.bankSelectorMatrix(), 1);
     EXPECT_EQ(cell(2).alternateImage, "lcd_button_brt_red_on");
     EXPECT_EQ(cell(2).image, "lcd_button_dk_orng");
 
@@ -357,11 +351,43 @@ TEST_F(ExpanderWindowTest, ARenamedEncoderRedrawsTheButtonThatListsItOnlyInItsBa
         return redrawn;
     };
     EXPECT_TRUE(rename("Gain").empty()) << "bank 0 shows display 2, which lists nothing";
-    clickCell(*expander.bankSelectorMatrix(), 1);
+    tests::clickCell(*expander.bankSelectorMatrix(), 1);
     EXPECT_EQ(rename("Trim"), std::set<int> { 2 });
     // An encoder of the same group at another index: no redraw.
     encoder = control(kEncodersA, 11);
     EXPECT_TRUE(rename("Pan").empty());
+}
+
+TEST_F(ExpanderWindowTest, TheWindowIsPicturedWithALitChannelAndButtonTexts)
+{
+    startDriverStandIn();
+    startController();
+    const char* texts[] = { "Kick", "Snare", "Hat\nOpen", "Tom 1", "Tom 2", "Bass\nDI\nAmp", "Keys", "Vox" };
+    std::vector<std::unique_ptr<QNLAction>> functions;
+    for (int position = 0; position < 8; ++position) {
+        functions.push_back(std::make_unique<QNLSpanloLCDButtonDisplayTextAction>(nullptr, texts[position]));
+        buttonDisplay(position)->setAction(functions.back().get());
+        auto* button = dynamic_cast<QNLMultiColorButtonControl*>(control(kLCDButtonData, position));
+        ASSERT_NE(button, nullptr);
+        button->setOffColor(position % 7);
+        button->setOnColor(position % 7);
+    }
+    ExpanderController& expander = open();
+    tests::clickCell(*expander.matrixWithTag(kMutes), 3);
+    tests::clickCell(*expander.lcdButtonMatrix(), 5);
+    ASSERT_EQ(litCells(*expander.lcdButtonMatrix()), std::set<int> { 5 });
+    EXPECT_TRUE(litCells(*expander.matrixWithTag(kMutes)).empty()) << "one control is selected";
+    tests::clickCell(*expander.matrixWithTag(kMutes), 3);
+
+    // Shown again, the window leaves its picture as it is now.
+    bool pictured = false;
+    QObject::connect(pictures.get(), &ui::WindowPictures::pictureWritten,
+                     [&](const QString& path) { pictured = pictured || path.endsWith("/QNLExpWindPos.png"); });
+    controller->openExpanderWindow();
+    ASSERT_FALSE(expander.isVisible());
+    controller->openExpanderWindow();
+    EXPECT_TRUE(waitForQt([&] { return pictured; }));
+    EXPECT_EQ(litCells(*expander.matrixWithTag(kMutes)), std::set<int> { 3 });
 }
 
 } // namespace
