@@ -9,6 +9,7 @@
 #include "editor/views/KeysetSummaryController.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLAboutBoxController.h"
+#include "editor/views/QNL_FramoraWindowController.h"
 #include "editor/views/QNL_PeripheralController.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/log/Log.h"
@@ -66,6 +67,10 @@ std::unique_ptr<QNLWindow> makeEditorWindow(const std::string& nibName)
     if (nibName == views::VYR7kAboutBoxController::kNibName)
         if (auto layout = layoutForNib(nibName))
             return std::make_unique<views::VYR7kAboutBoxController>(*layout, QNLController::controller()->mainBundle());
+    if (nibName == views::QNL_FramoraWindowController::kNibName)
+        if (QNLController* controller = QNLController::controller())
+            if (auto layout = layoutForNib(nibName))
+                return std::make_unique<views::QNL_FramoraWindowController>(std::move(*layout), *controller);
     if (QNLController* controller = QNLController::controller(); controller && isPeripheralNib(*controller, nibName))
         if (auto layout = layoutForNib(nibName))
             return std::make_unique<views::QNL_PeripheralController>(std::move(*layout), nibName, *controller);

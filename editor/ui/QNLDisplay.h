@@ -54,7 +54,7 @@ public:
     virtual std::int32_t displayGroup() const = 0;
     virtual std::int32_t displayIndex() const = 0;
     // Registers the view's observers.
-    void awakeFromNib();
+    virtual void awakeFromNib();
 
     bool isSelected() const { return selected_; }
     // Redraws only when the look changes.

@@ -35,7 +35,7 @@ public:
     std::int32_t displayIndex() const override { return position_; }
     // Where the view reads the shown bank at every redraw; 0 without one.
     void setBankSource(std::function<std::int32_t()> bank) { bank_ = std::move(bank); }
-    void awakeFromNib();
+    void awakeFromNib() override;
 
 protected:
     std::int32_t baseIndexForControl(std::int32_t index) const override { return index % kButtonsPerBank; }
