@@ -12,6 +12,7 @@ Artwork consoleArtwork(const ArtworkContext&);
 Artwork expanderArtwork(const ArtworkContext&);
 Artwork groupIconArtwork(const ArtworkContext&);
 Artwork applicationArtwork(const ArtworkContext&);
+Artwork framoraArtwork(const ArtworkContext&);
 
 const std::vector<PictureMakerEntry>& pictureMakers()
 {
@@ -26,6 +27,7 @@ const std::vector<PictureMakerEntry>& pictureMakers()
         { "expander window", expanderArtwork },
         { "group icons", groupIconArtwork },
         { "application", applicationArtwork },
+        { "clip panel window", framoraArtwork },
     };
     return makers;
 }

@@ -47,6 +47,10 @@ const WindowRow kWindows[] = {
     {"VYR7kX", {23, 24, 25, 26, 27, 28, 38, 39, 40, 41, 42, 43}, {},
      {{23, {4, 8}}, {24, {4, 8}}, {25, {4, 8}}, {26, {4, 8}}, {27, {4, 8}}, {28, {4, 8}},
       {38, {4, 8}}, {39, {4, 8}}, {40, {4, 8}}, {41, {4, 8}}, {42, {4, 8}}, {43, {4, 8}}}},
+    // The clip panel: LCD buttons in ten banks of 40, parameter buttons in
+    // eight of 5 (one per F key), action buttons in 40 of 4 (per F key and
+    // parameter button).
+    {"VYR7kFramora", {44, 45, 46, 47, 48, 49}, {}, {{44, {10, 40}}, {48, {8, 5}}, {49, {40, 4}}}},
 };
 
 // The multi-state widgets a layout may hold, or a place for one: class,
@@ -208,6 +212,34 @@ TEST_F(WindowLayoutCoverageTest, EveryLineOfADisplayMatrixMapsToItsDisplayAndBac
                 }
             }
     }
+}
+
+TEST_F(WindowLayoutCoverageTest, ThePanelShowsEachButtonDisplayOnceInEveryBankAndItsTwoLines)
+{
+    auto layout = layoutOf("VYR7kFramora");
+    ASSERT_TRUE(layout);
+    constexpr int kButtonDisplayGroup = 3;
+    constexpr int kButtonsPerBank = 40;
+    std::map<int, int> positions;
+    std::set<int> lines;
+    for (const editor::ui::ViewLayout& view : layout->views) {
+        if (view.className == "QNL_Framora_LCD_Button_Display")
+            ++positions[view.tag];
+        if (view.className == "QNL_Framora_LCD_Display")
+            for (const auto& cell : view.cells) {
+                GroupPosition data {-1, -1};
+                ASSERT_TRUE(server.onscreenDisplayGroupAndControlToDataDisplayGroupIndexAndControlIndex(view.tag, cell.tag,
+                                                                                                       data));
+                EXPECT_EQ(data.group, server.lcdDisplayGroupID());
+                lines.insert(data.index);
+            }
+    }
+    EXPECT_EQ(lines, (std::set<int> {6, 7})) << "the panel's own LCD lines";
+    const int displays = int(editor::layout::displayRecords(kButtonDisplayGroup).size());
+    EXPECT_EQ(displays % kButtonsPerBank, 0);
+    for (int position = 0; position < kButtonsPerBank; ++position)
+        EXPECT_EQ(positions[position], 1) << "button display " << position;
+    EXPECT_EQ(int(positions.size()), kButtonsPerBank) << "no view past the bank's 40";
 }
 
 } // namespace
