@@ -285,8 +285,10 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
     EXPECT_TRUE(controller->framoraMenuActive()) << "the Framora menu joins while the panel is main";
 
     bool pictured = false;
+    bool sheetPictured = false;
     QObject::connect(pictures.get(), &ui::WindowPictures::pictureWritten, [&](const QString& path) {
         pictured = pictured || path.endsWith("/QNLVYR7kFramoraWindPos.png");
+        sheetPictured = sheetPictured || path.endsWith("/groupNamePanel.png");
     });
     panel.close();
     choosePanel();
@@ -306,6 +308,7 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
     field->clear();
     QTest::keyClicks(field, "G1");
     EXPECT_EQ(grouping.groupNameField().text(), "G1");
+    EXPECT_TRUE(waitForQt([&] { return sheetPictured; })) << "the sheet on the panel leaves its picture";
     ASSERT_TRUE(tests::clickButton(sheet, "OK"));
     EXPECT_EQ(sent("CrCG"), "CrCG 20 0300000000000000040000000700000009000000");
 }
