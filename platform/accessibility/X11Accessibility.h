@@ -3,7 +3,9 @@
 // that are only about windows: an application's "AXWindows", and each
 // window's "AXTitle", "AXPosition", "AXSize" and "AXMain" (setting it true,
 // or the action "AXRaise", makes the window main). Windows hold no
-// children; the system-wide element gives "AXFocusedApplication".
+// children; the system-wide element gives "AXFocusedApplication", and at a
+// point the topmost window there of any application. An element's process
+// is its application's.
 #pragma once
 
 #include "platform/accessibility/Accessibility.h"
