@@ -200,4 +200,10 @@ std::unique_ptr<QNLAction> QNLFramoraLCDDisplayButtonNameActionEditorView::makeC
         nullptr, modeRadioGroup_->selectedTag().value_or(QNLFramoraLCDDisplayButtonNameAction::kParameterNames));
 }
 
+void QNLDisplayControlNameActionEditorView::showEvent(QShowEvent* event)
+{
+    QNLActionEditorView::showEvent(event);
+    updateForNewAction();
+}
+
 } // namespace editor::inspector

@@ -47,6 +47,9 @@ protected:
                                           QWidget* parent);
     // Checks the box and stores a new function.
     void checkAndStoreNewFunction();
+    // Showing the editor's tab shows the container's function again: another
+    // tab may have replaced it since.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCheckBox* encoderNamesCheckBox_ = nullptr;

@@ -147,4 +147,10 @@ std::unique_ptr<QNLAction> QNLFramoraLCDButtonDisplayTextActionEditorView::makeC
     return std::make_unique<QNLFramoraLCDButtonDisplayTextAction>(nullptr, enteredText().toStdString());
 }
 
+void QNLDisplayTextActionEditorView::showEvent(QShowEvent* event)
+{
+    QNLActionEditorView::showEvent(event);
+    updateForNewAction();
+}
+
 } // namespace editor::inspector

@@ -46,6 +46,9 @@ protected:
     // The entry's text, and showing a stored one ("" empties the entry).
     virtual QString enteredText() const = 0;
     virtual void showText(const QString& text) = 0;
+    // Showing the editor's tab shows the container's function again: another
+    // tab may have replaced it since.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCheckBox* textCheckBox_ = nullptr;

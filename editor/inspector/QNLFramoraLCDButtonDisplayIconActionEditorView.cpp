@@ -112,4 +112,10 @@ std::int32_t QNLFramoraLCDButtonDisplayIconActionEditorView::actionType() const
     return action_type::kFramoraLCDButtonDisplayIcon;
 }
 
+void QNLFramoraLCDButtonDisplayIconActionEditorView::showEvent(QShowEvent* event)
+{
+    QNLActionEditorView::showEvent(event);
+    updateForNewAction();
+}
+
 } // namespace editor::inspector

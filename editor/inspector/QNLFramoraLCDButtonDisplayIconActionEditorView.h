@@ -57,6 +57,11 @@ public:
     ui::MenuViewButton* iconPopup() const { return iconPopup_; }
     ui::Matrix* iconMatrixView() const { return iconMatrixView_; }
 
+protected:
+    // Showing the editor's tab shows the container's function again: another
+    // tab may have replaced it since.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCheckBox* displayItCheckBox_ = nullptr;
     ui::MenuViewButton* iconPopup_ = nullptr;

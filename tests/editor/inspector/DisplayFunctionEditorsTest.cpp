@@ -406,6 +406,26 @@ TEST_F(DisplayPagesTest, TextTypedOnTheLineTabPostsTheDisplaysNewFunction)
     EXPECT_EQ(inspector.page(line->qnlControlType()).actionDescriptorField->text(), "No Function Assigned");
 }
 
+TEST_F(DisplayPagesTest, ATabShownAgainShowsTheFunctionAnotherTabMadeSince)
+{
+    QNLControl* line = k1->displayForLayerGroupAtIndex(0, 0, 0);
+    ASSERT_NE(line, nullptr);
+    inspector.makeKeyAndOrderFront();
+    selectDisplay(line);
+    auto* text = editorOnTab<QNLLCDDisplayTextActionEditorView>(line->qnlControlType(), "TEXT");
+    ASSERT_NE(text, nullptr);
+    enterText(text->textField(), "Hi");
+    auto* names = editorOnTab<QNLLCDDisplayEncoderNameActionEditorView>(line->qnlControlType(), "ENAM");
+    ASSERT_NE(names, nullptr);
+    EXPECT_FALSE(names->encoderNamesCheckBox()->isChecked());
+    names->encoderNamesCheckBox()->click();
+    ASSERT_EQ(inspector.model().editedAction().actionType(), 0x100002);
+
+    ASSERT_EQ(editorOnTab<QNLLCDDisplayTextActionEditorView>(line->qnlControlType(), "TEXT"), text);
+    EXPECT_FALSE(text->textCheckBox()->isChecked()) << "the display holds the names now";
+    EXPECT_EQ(text->textField()->text(), "");
+}
+
 TEST_F(DisplayPagesTest, ADisplaysStoredFunctionShowsOnItsTab)
 {
     QNLControl* button = k1->displayForLayerGroupAtIndex(0, 3, 0);
