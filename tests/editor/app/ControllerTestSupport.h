@@ -216,25 +216,13 @@ protected:
         }
         ASSERT_TRUE(linked);
     }
-    std::vector<DriverMessage> sentToChild()
-    {
-        std::vector<DriverMessage> result;
-        while (auto line = driverChild->waitForLine([](const std::string&) { return true; }, 20)) {
-            if (line->rfind("QCAB", 0) == 0)
-                return result;
-            result.push_back(driverMessageFromLine(*line));
-        }
-        ADD_FAILURE() << "the marker did not arrive";
-        return result;
-    }
-
     // Every message the driver received since the last call, in order.
     std::vector<DriverMessage> sent()
     {
+        if (driverChild)
+            return driverMessagesUntilMarker(*driverChild, 20);
         auto* messenger = QNL_CarbonCocoaMessenger::defaultQNLMessenger();
         EXPECT_TRUE(messenger && messenger->sendChangeFramoraActionBankMessage(0xFEED));
-        if (driverChild)
-            return sentToChild();
         const auto isMarker = [](const DriverMessage& m) { return m.id == wireID(MessageID::QCAB); };
         EXPECT_TRUE(tests::waitFor(loop, [&] { return !received.empty() && isMarker(received.back()); }, 20,
                                    tests::WaitMode::HoldClock));

@@ -207,9 +207,9 @@ TEST_F(InspectorWithDriverTest, AKeyCopiedToAllLayersIsOneUndoStepForTheDriverTo
 TEST_F(InspectorWithDriverTest, ANameTypedAfterTheDriverSelectedAButtonFromADisplayGoesToTheButton)
 {
     InspectorController& inspector = startInK1();
-    QWidget* line = window->place("QNLDisplayPlace", 0);
-    ASSERT_TRUE(line && !line->children().isEmpty());
-    tests::clickAt(qobject_cast<QWidget*>(line->children().front()), {5, 5});
+    QWidget* line = viewIn(*window, "QNLDisplayPlace", 0);
+    ASSERT_TRUE(line);
+    tests::clickAt(line, {5, 5});
     ASSERT_TRUE(controller->displaySelected());
     ASSERT_TRUE(inspector.model().inspectedControl() && inspector.model().inspectedControl()->isDisplay());
     (void)toDriverUntilMarker();
@@ -272,8 +272,9 @@ TEST_F(InspectorWithDriverTest, PicturesOfTheButtonTrackballAndLCDLinePages)
     ASSERT_EQ(inspector.model().selectedEditor(), control_type::kFourWay);
     picture("trackball");
 
-    QWidget* line = window->place("QNLDisplayPlace", 0);
-    tests::clickAt(qobject_cast<QWidget*>(line->children().front()), {5, 5});
+    QWidget* line = viewIn(*window, "QNLDisplayPlace", 0);
+    ASSERT_TRUE(line);
+    tests::clickAt(line, {5, 5});
     ASSERT_EQ(inspector.model().selectedEditor(), control_type::kLCDLine);
     picture("lcd-line");
 }

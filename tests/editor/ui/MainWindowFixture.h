@@ -34,6 +34,14 @@ protected:
         return driverStandIn->waitForLine([&](const std::string& l) { return l == line; }, kEditorPatience)
             .has_value();
     }
+
+    // The view that fills the window's place of `className` and `tag`;
+    // none when the place is missing or empty.
+    static QWidget* viewIn(const editor::views::MainWindow& window, const char* className, int tag)
+    {
+        QWidget* place = window.place(className, tag);
+        return place && !place->children().isEmpty() ? qobject_cast<QWidget*>(place->children().front()) : nullptr;
+    }
 };
 
 // The line the stand-in prints for a QCtl message of that control state.

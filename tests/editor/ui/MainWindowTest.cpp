@@ -67,11 +67,8 @@ TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell
 TEST_F(MainWindowTest, AClickInAPartOfTheJogOrCursorStickSelectsThatPartsDataControl)
 {
     MainWindow& window = startMainWindow();
-    const auto widgetIn = [&](const char* place, int tag) -> editor::ui::QNLMultiStateButton* {
-        QWidget* widget = window.place(place, tag);
-        return widget && !widget->children().isEmpty()
-            ? dynamic_cast<editor::ui::QNLMultiStateButton*>(widget->children().front())
-            : nullptr;
+    const auto widgetIn = [&](const char* place, int tag) {
+        return dynamic_cast<editor::ui::QNLMultiStateButton*>(viewIn(window, place, tag));
     };
     struct Case {
         const char* place;
