@@ -1,22 +1,34 @@
 // The fixture of the main window's tests: the driver stand-in, the console's
-// controller and its main window, shown; what the stand-in printed.
+// controller and its main window, shown with the bundle's pictures; what the
+// stand-in printed.
 #pragma once
 
 #include "editor/app/VYR7100Controller.h"
+#include "editor/ui/ImageStore.h"
+#include "editor/ui/WindowPictures.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLWindow.h"
 #include "tests/support/editor/EditorTest.h"
 
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
+#include <QWidget>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tests {
 
 class MainWindowFixture : public EditorTest {
 protected:
+    // The bundle's pictures, as the program shows them.
+    MainWindowFixture() { editor::ui::ImageStore::setBundle(&editorBundle()); }
+    ~MainWindowFixture() override { editor::ui::ImageStore::setBundle(nullptr); }
+
     editor::views::MainWindow& startMainWindow()
     {
         startDriverStandIn();
@@ -26,6 +38,22 @@ protected:
             throw std::runtime_error("the main window is not the Qt window");
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window->widget()));
         return *window;
+    }
+
+    // Saves the main window's picture as "QNLMainWindPos-<stage>.png" among
+    // the window pictures, with `popups` (a menu) painted where they stand.
+    bool saveMainWindowPicture(const QString& stage, const std::vector<QWidget*>& popups = {})
+    {
+        auto* main = dynamic_cast<editor::views::MainWindow*>(&controller->mainWindow());
+        if (!main)
+            return false;
+        QWidget& window = main->widget();
+        QPixmap picture = window.grab();
+        QPainter painter(&picture);
+        for (QWidget* popup : popups)
+            painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+        painter.end();
+        return picture.save(QDir(pictures->folder()).filePath("QNLMainWindPos-" + stage + ".png"));
     }
 
     // The driver's stand-in printed `line`, now or within the patience.

@@ -56,6 +56,7 @@ TEST_F(MenuViewTest, ARightClickOpensTheMenuTreeValidatedAtThatMoment)
     QMenu* menu = window.menu()->menu();
     EXPECT_TRUE(waitForQt([&] { return menu->isVisible(); }));
     EXPECT_FALSE(menu->actions().isEmpty());
+    EXPECT_TRUE(saveMainWindowPicture("menu", {menu}));
 
     QAction* undo = findAction(menu, "Undo");
     ASSERT_TRUE(undo);
