@@ -296,7 +296,11 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
     EXPECT_TRUE(waitForQt([&] { return pictured; })) << "the panel leaves its picture";
 
     auto& grouping = controller->grouping();
-    controller->userEvent([&] { grouping.handleFramoraMenuItems(VYR7kFramoraGrouping::kNewGroupTag); });
+    QNLMenuItem* newGroup =
+        grouping.framoraMenu().itemWithActionAndTag(QNLMenuAction::HandleFramoraMenuItems, VYR7kFramoraGrouping::kNewGroupTag);
+    ASSERT_TRUE(newGroup);
+    ASSERT_TRUE(controller->validateMenuItem(*newGroup)) << "buttons are marked";
+    controller->userEvent([&] { controller->performMenuItem(*newGroup); });
     QDialog* sheet = nullptr;
     ASSERT_TRUE(waitForQt([&] {
         sheet = qobject_cast<QDialog*>(ui::QtDialogs::widgetForIdentity(grouping.groupNamePanel()));
@@ -311,6 +315,24 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
     EXPECT_TRUE(waitForQt([&] { return sheetPictured; })) << "the sheet on the panel leaves its picture";
     ASSERT_TRUE(tests::clickButton(sheet, "OK"));
     EXPECT_EQ(sent("CrCG"), "CrCG 20 0300000000000000040000000700000009000000");
+}
+
+TEST_F(FramoraWindowTest, AColourChosenInTheInspectorShowsOnTheButtonsCellInItsBank)
+{
+    QNL_FramoraWindowController& panel = openPanel();
+    auto* buttons = dynamic_cast<QNLFramoraLCDButtonMatrix*>(panel.matrixWithTag(44));
+    ASSERT_TRUE(buttons);
+    clickCell(panel.bankSelectorMatrix(), 2);
+    clickCell(buttons, 5);
+    ASSERT_EQ(data(), std::make_pair(36, 85));
+    for (const auto& [name, colourKey] : { std::pair { notification::kColorChange, notification_key::kColor },
+                                           std::pair { notification::kOffColorChange, notification_key::kOffColor } })
+        NotificationCenter::defaultCenter().post(name, nullptr, UserInfo().set(colourKey, std::int64_t(3)));
+    const auto* button = dynamic_cast<const QNLFramoraLCDButtonControl*>(dataControl(36, 85));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->onColor(), 3);
+    EXPECT_EQ(buttons->cellWithTag(5)->alternateImage, "lcd_button_brt_red_on");
+    EXPECT_EQ(buttons->cellWithTag(5)->image, "lcd_button_brt_red");
 }
 
 TEST_F(FramoraWindowTest, TheModelReadsTheBanksOfThePanelOnlyWhileItLives)
