@@ -16,6 +16,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace editor::views {
 
 namespace {
@@ -42,6 +44,15 @@ constexpr int kActionButtonsPerFKey = kParamButtonsPerFKey * kActionButtonsPerPa
 const QColor kChosenLabelColour = Qt::red;
 
 bool inRange(std::int64_t value, int count) { return value >= 0 && value < count; }
+
+// The notification's "QNLBank" when it is one of `count` banks.
+std::optional<std::int32_t> bankOf(const Notification& n, int count)
+{
+    const auto bank = n.userInfo.intValue(key::kBank);
+    if (!bank || !inRange(*bank, count))
+        return std::nullopt;
+    return std::int32_t(*bank);
+}
 
 QString fKeyTitle(int index, const QNLControl& fKey)
 {
@@ -280,27 +291,24 @@ void QNL_FramoraWindowController::handleKeysetOrLayerChange(const Notification&)
 
 void QNL_FramoraWindowController::handleRemoteBankChange(const Notification& n)
 {
-    const auto bank = n.userInfo.intValue(key::kBank);
-    if (bank && inRange(*bank, kBankCount))
-        setBank(std::int32_t(*bank));
+    if (const auto bank = bankOf(n, kBankCount))
+        setBank(*bank);
 }
 
 void QNL_FramoraWindowController::handleRemoteParamBankChange(const Notification& n)
 {
-    const auto bank = n.userInfo.intValue(key::kBank);
-    if (!bank || !inRange(*bank, kParamBankCount))
-        return;
-    highlightParamBankLabel(std::int32_t(*bank));
-    postParamBankChange();
+    if (const auto bank = bankOf(n, kParamBankCount)) {
+        highlightParamBankLabel(*bank);
+        postParamBankChange();
+    }
 }
 
 void QNL_FramoraWindowController::handleRemoteActionBankChange(const Notification& n)
 {
-    const auto bank = n.userInfo.intValue(key::kBank);
-    if (!bank || !inRange(*bank, kActionBankCount))
-        return;
-    actionBank_ = std::int32_t(*bank);
-    postParamBankChange();
+    if (const auto bank = bankOf(n, kActionBankCount)) {
+        actionBank_ = *bank;
+        postParamBankChange();
+    }
 }
 
 void QNL_FramoraWindowController::handleRemoteSelectionChange(const Notification&)
