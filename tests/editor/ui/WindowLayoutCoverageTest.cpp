@@ -2,7 +2,7 @@
 // window's matrices, every part of its multi-state widgets and every line
 // of its display matrices maps to a data control or display and back, once,
 // and every data control or display of a group the window shows has its
-// cell, in every bank; no control is shown by two windows.
+// cell, in every bank; each control of a layer is shown by one window.
 #include "editor/model/LayoutTables.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/ui/MultiStateWidgetInfo.h"
@@ -184,6 +184,10 @@ TEST_F(WindowLayoutCoverageTest, EveryControlOfAWindowsGroupsHasOneCellThatMapsB
                 }
             }
     }
+    // Together the windows show every control of a layer.
+    for (int group = 0; group < editor::layout::kNumGroups; ++group)
+        for (int index = 0; index < int(editor::layout::controlRecords(group).size()); ++index)
+            EXPECT_TRUE(dataShownBy.count({group, index})) << "data " << group << "/" << index << " is in no window";
 }
 
 TEST_F(WindowLayoutCoverageTest, EveryLineOfADisplayMatrixMapsToItsDisplayAndBack)
