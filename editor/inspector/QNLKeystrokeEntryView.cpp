@@ -2,9 +2,9 @@
 
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/ui/EditorFonts.h"
+#include "platform/app/Dialogs.h"
 #include "platform/app/NotificationCenter.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -84,7 +84,7 @@ void QNLKeystrokeEntryView::keyPressEvent(QKeyEvent* event)
     const auto keystroke = captureKeystroke(keyPressOf(*event), commandKeyFromEnvironment());
     if (!keystroke) {
         // Stored as code 0 it would type "A"; a key we cannot name is refused.
-        QApplication::beep();
+        platform::app::Dialogs::current().beep();
         return;
     }
     setString(QString::fromStdString(keystroke->name.value_or(std::string())));

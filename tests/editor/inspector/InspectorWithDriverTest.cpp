@@ -139,6 +139,15 @@ TEST_F(InspectorWithDriverTest, AKeyTypedOnF1ReachesTheDriverAndTheModelSavedAtQ
     EXPECT_EQ(inspector.panel().windowTitle(), "Inspector: F1 (K1 Layer 1)");
     EXPECT_EQ(inspector.page(0).actionDescriptorField->text(), "No Action Assigned");
 
+    // A key without an X keycode beeps and sends nothing.
+    (void)toDriverUntilMarker();
+    auto recording = std::make_unique<platform::app::RecordingDialogs>();
+    const platform::app::RecordingDialogs& dialogs = *recording;
+    platform::app::Dialogs::setCurrent(std::move(recording));
+    tests::sendNativeKey(keysTab(inspector, 0).keystrokeField(), Qt::Key_Y, "y", Qt::NoModifier, 0);
+    EXPECT_EQ(dialogs.beeps(), 1);
+    EXPECT_TRUE(toDriverUntilMarker().empty()) << "nothing reaches the driver";
+
     typeMacKey(keysTab(inspector, 0), Qt::Key_F5, "", kF5);
     const DriverMessage insert = nextToDriver("InAc");
     EXPECT_EQ(path(insert), (std::vector<std::int64_t> {1, 0, 5, 0})) << "keyset 1, layer 0, group 5, control 0";

@@ -6,6 +6,7 @@
 
 #include "editor/app/QNLNotificationNames.h"
 #include "platform/app/NotificationCenter.h"
+#include "platform/app/RecordingDialogs.h"
 #include "platform/events/VirtualKeyTable.h"
 #include "tests/support/editor/EditorTest.h"
 
@@ -83,8 +84,12 @@ TEST_F(KeystrokeEntryViewTest, TypedKeysBecomeKeystrokesWithTheirVirtualKeyCode)
     EXPECT_TRUE(entry->hasFocus()) << "Tab was captured, not a focus move";
 
     entered.clear();
+    auto recording = std::make_unique<platform::app::RecordingDialogs>();
+    const platform::app::RecordingDialogs& dialogs = *recording;
+    platform::app::Dialogs::setCurrent(std::move(recording));
     tests::sendNativeKey(entry, Qt::Key_Y, "y", Qt::NoModifier, 0);
     EXPECT_TRUE(entered.empty()) << "a key without X keycode is not recorded";
+    EXPECT_EQ(dialogs.beeps(), 1) << "it beeps instead";
     EXPECT_EQ(entry->string(), "Tab");
 }
 
