@@ -34,18 +34,6 @@ const QColor kBlueNormal = QColor::fromRgbF(0.03125f, 0.0391f, 0.2539f);
 const QColor kBlueSelected = QColor::fromRgbF(0.2344f, 0.3828f, 0.8359f);
 const QColor kGreenNormal = QColor::fromRgbF(0.3086f, 0.5977f, 0.4648f);
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    std::map<const QObject*, int> paints;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints[watched];
-        return false;
-    }
-};
-
 class DisplayViewTest : public tests::EditorTest {
 protected:
     void SetUp() override
@@ -95,7 +83,7 @@ protected:
     }
 
     QWidget window;
-    PaintCounter counter;
+    tests::PaintCounter counter;
 };
 
 TEST_F(DisplayViewTest, AClickSelectsTheDisplayUntilAControlIsSelected)

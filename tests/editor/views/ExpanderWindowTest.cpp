@@ -41,18 +41,6 @@ constexpr int kLCDButtonData = 32;
 constexpr int kButtonDisplays = 2;  // data display group
 constexpr int kEncodersA = 33;      // data group of the Spanlo encoders A
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    std::map<const QObject*, int> paints;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints[watched];
-        return false;
-    }
-};
-
 class ExpanderWindowTest : public tests::EditorTest {
 protected:
     // The window's pictures from the build tree's bundle.
@@ -192,6 +180,15 @@ TEST_F(ExpanderWindowTest, TheBankSelectorKeepsTheChannelSelectedAndAloneAnnounc
     EXPECT_EQ(controller->selectedControl(), 12);
     EXPECT_EQ(selectedName(), "Mute 13");
     EXPECT_EQ(litCells(mutes), std::set<int> { 4 });
+
+    // A click on the text of button 2 in bank 1 selects display 10.
+    QNL_LCD_Button_Display& view = *expander.lcdButtonDisplay(2);
+    tests::clickAt(&view, view.rect().center());
+    EXPECT_TRUE(controller->displaySelected());
+    EXPECT_EQ(controller->selectedDisplayGroup(), kButtonDisplays);
+    EXPECT_EQ(controller->selectedDisplay(), 10);
+    EXPECT_TRUE(view.isSelected());
+    EXPECT_TRUE(litCells(mutes).empty()) << "a display selected: no control lit";
     platform::app::NotificationCenter::defaultCenter().removeObserversOf(this);
 }
 
@@ -332,7 +329,7 @@ TEST_F(ExpanderWindowTest, ARenamedEncoderRedrawsTheButtonThatListsItOnlyInItsBa
     const QNLSpanloDisplayEncoderNameAction names(display, -1, kEncodersA, -1);
     display->setAction(&names);
     ExpanderController& expander = open();
-    PaintCounter counter;
+    tests::PaintCounter counter;
     for (int position = 0; position < 8; ++position)
         expander.lcdButtonDisplay(position)->installEventFilter(&counter);
     QNLControl* encoder = control(kEncodersA, 10);

@@ -156,6 +156,13 @@ int NotificationRecorder::count(const std::string& name) const
     return static_cast<int>(std::count(names_.begin(), names_.end(), name));
 }
 
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        ++paints[watched];
+    return false;
+}
+
 std::string controlState(std::uint32_t group, std::uint32_t control, std::uint32_t axis, std::uint32_t value)
 {
     std::string hex;

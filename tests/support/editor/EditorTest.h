@@ -43,12 +43,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <Qt>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -108,6 +110,16 @@ public:
 
 private:
     std::vector<std::string> names_;
+};
+
+// Counts the paint events of the widgets it watches (install it as their
+// event filter).
+class PaintCounter : public QObject {
+public:
+    std::map<const QObject*, int> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The 16-byte control-state record (group, control, axis, value) in hex, as
