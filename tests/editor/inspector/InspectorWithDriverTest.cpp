@@ -8,6 +8,7 @@
 #include "editor/inspector/InspectorController.h"
 
 #include "editor/inspector/InspectorPanel.h"
+#include "editor/inspector/QNLActionEditorView.h"
 #include "editor/inspector/QNLKeySequenceActionEditorView.h"
 #include "editor/inspector/QNLKeystrokeEntryView.h"
 #include "editor/inspector/QNLMIDIActionEditorView.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 
@@ -233,6 +235,41 @@ TEST_F(InspectorWithDriverTest, ANameTypedAfterTheDriverSelectedAButtonFromADisp
     const std::string* sentName = fields.string(keys::control::kUserName);
     EXPECT_TRUE(sentName && *sentName == "Go");
     EXPECT_EQ(controlIn(1, 0, 5, 1)->userName(), "Go");
+}
+
+TEST_F(InspectorWithDriverTest, TheMainWindowsLockButtonLocksEveryEditorAtEveryDepth)
+{
+    InspectorController& inspector = startInK1();
+    clickCell(8, 0);
+    QNLKeySequenceActionEditorView& keys = keysTab(inspector, 0);
+    const auto editorControls = [&] {
+        std::vector<QWidget*> controls;
+        for (QNLActionEditorView* editor : inspector.panel().findChildren<QNLActionEditorView*>())
+            for (QWidget* control : editor->findChildren<QWidget*>())
+                controls.push_back(control);
+        return controls;
+    };
+    ASSERT_FALSE(editorControls().empty());
+    (void)toDriverUntilMarker();
+
+    window->lockButton()->click();
+    ASSERT_TRUE(controlIn(1, 0, 5, 0)->keyset()->locked()) << "K1 is locked";
+    for (QWidget* control : editorControls())
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_FALSE(inspector.userNameField()->isEnabled());
+    keys.keystrokeField()->setFocus();
+    EXPECT_FALSE(keys.keystrokeField()->hasFocus()) << "the locked field takes no focus";
+    typeMacKey(keys, Qt::Key_F5, "", kF5);
+    EXPECT_EQ(controlIn(1, 0, 5, 0)->action(), nullptr);
+
+    window->lockButton()->click();
+    EXPECT_TRUE(inspector.userNameField()->isEnabled());
+    EXPECT_TRUE(keys.keystrokeField()->isEnabled());
+    typeMacKey(keys, Qt::Key_F5, "", kF5);
+    std::vector<std::string> sent;
+    for (const DriverMessage& m : toDriverUntilMarker())
+        sent.push_back(m.idText());
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "InAc"), 1) << "only the key typed after unlocking";
 }
 
 TEST_F(InspectorWithDriverTest, PicturesOfTheButtonTrackballAndLCDLinePages)
