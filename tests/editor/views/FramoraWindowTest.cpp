@@ -73,12 +73,11 @@ protected:
         controller->performMenuItem(*item);
     }
 
+    // The harness's click, on a matrix the window must have.
     static void clickCell(ui::Matrix* matrix, int cellTag, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         ASSERT_TRUE(matrix);
-        for (std::size_t i = 0; i < matrix->cells().size(); ++i)
-            if (matrix->cells()[i].tag == cellTag)
-                tests::clickAt(matrix, matrix->cellFrame(int(i)).center(), modifiers);
+        tests::clickCell(*matrix, cellTag, modifiers);
     }
     // The next message of the driver's stand-in that starts with `id`.
     std::optional<std::string> sent(const std::string& id)
@@ -162,10 +161,18 @@ TEST_F(FramoraWindowTest, ClicksSelectByTheBanksAndOnlyBankClicksTellTheDriver)
 TEST_F(FramoraWindowTest, TheBankSelectorKeepsTheSelectedButtonDisplayAndTheHardwaresBankSendsNothing)
 {
     QNL_FramoraWindowController& panel = openPanel();
-    controller->userEvent([&] { panel.handleDisplayInGroup(2, 3); });
     clickCell(panel.bankSelectorMatrix(), 1);
+    // The display over cell 2, in bank 1.
+    QNL_Framora_LCD_Button_Display* view = nullptr;
+    for (QWidget* child : panel.window().findChildren<QWidget*>())
+        if (auto* v = dynamic_cast<QNL_Framora_LCD_Button_Display*>(child); v && v->displayIndex() == 2)
+            view = v;
+    ASSERT_TRUE(view);
+    tests::clickAt(view, view->rect().center());
+    EXPECT_TRUE(view->isSelected());
     ASSERT_TRUE(controller->displaySelected());
     EXPECT_EQ(controller->selectedDisplay(), 42);
+    EXPECT_EQ(controller->selectedDisplayGroup(), 3);
     EXPECT_EQ(sent("QCBk"), "QCBk 4 01000000");
 
     for (int click = 0; click < 2; ++click) {
