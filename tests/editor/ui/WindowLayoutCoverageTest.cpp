@@ -246,4 +246,62 @@ TEST_F(WindowLayoutCoverageTest, ThePanelShowsEachButtonDisplayOnceInEveryBankAn
     EXPECT_EQ(int(positions.size()), kButtonsPerBank) << "no view past the bank's 40";
 }
 
+// The display views of a layout as data displays: the main display's line
+// places and timecode place, the cells of the display matrices, and the
+// LCD-button displays of the expander (8 positions, 4 banks) and the panel
+// (40 positions, 10 banks).
+std::vector<Cell> displaysOfView(const editor::VYR7100_Constant_Server& server, const editor::ui::ViewLayout& view)
+{
+    std::vector<Cell> displays;
+    const QString& c = view.className;
+    if (c == "QNLDisplayPlace") {
+        displays.push_back({server.lcdDisplayGroupID(), server.idForLCDDisplayLine(0, view.tag)});
+    } else if (c == "QNLTimecodePlace") {
+        displays.push_back({server.tcDisplayGroupID(), server.idForTimecodeDisplay(0)});
+    } else if (c == "QNLDisplayMatrix" || c == "QNL_Framora_LCD_Display") {
+        for (const auto& cell : view.cells) {
+            GroupPosition data {-1, -1};
+            if (server.onscreenDisplayGroupAndControlToDataDisplayGroupIndexAndControlIndex(view.tag, cell.tag, data))
+                displays.push_back({data.group, data.index});
+        }
+    } else if (c.startsWith("QNL_LCD_Button_Display")) {
+        const int position = c == "QNL_LCD_Button_Display" ? 0 : c.mid(int(qstrlen("QNL_LCD_Button_Display"))).toInt() - 1;
+        for (int bank = 0; bank < 4; ++bank)
+            displays.push_back({2, bank * 8 + position});
+    } else if (c == "QNL_Framora_LCD_Button_Display") {
+        for (int bank = 0; bank < 10; ++bank)
+            displays.push_back({3, bank * 40 + view.tag});
+    }
+    return displays;
+}
+
+TEST_F(WindowLayoutCoverageTest, AllWindowsTogetherShowEveryControlAndDisplayOfALayerOnce)
+{
+    std::map<Cell, int> controls, displays; // data (group, index) -> how often
+    for (const WindowRow& row : kWindows) {
+        auto layout = layoutOf(row.nib);
+        ASSERT_TRUE(layout) << row.nib;
+        for (const auto& [cell, count] : controlCells(row, *layout)) {
+            GroupPosition data {-1, -1};
+            if (server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(cell.first, cell.second, data))
+                controls[{data.group, data.index}] += count;
+        }
+        for (const editor::ui::ViewLayout& view : layout->views)
+            for (const Cell& display : displaysOfView(server, view))
+                ++displays[display];
+    }
+    for (int group = 0; group < editor::layout::kNumGroups; ++group)
+        for (int index = 0; index < int(editor::layout::controlRecords(group).size()); ++index)
+            EXPECT_EQ(controls[Cell(group, index)], 1) << "control " << group << "/" << index;
+    for (int group = 0; group < editor::layout::kNumDisplayGroups; ++group)
+        for (int index = 0; index < int(editor::layout::displayRecords(group).size()); ++index)
+            EXPECT_EQ(displays[Cell(group, index)], 1) << "display " << group << "/" << index;
+    EXPECT_EQ(controls.size(), [] {
+        std::size_t n = 0;
+        for (int group = 0; group < editor::layout::kNumGroups; ++group)
+            n += editor::layout::controlRecords(group).size();
+        return n;
+    }()) << "no window shows a control the layer does not have";
+}
+
 } // namespace
