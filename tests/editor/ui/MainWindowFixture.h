@@ -5,9 +5,12 @@
 
 #include "editor/app/VYR7100Controller.h"
 #include "editor/ui/ImageStore.h"
+#include "editor/ui/QtDialogs.h"
 #include "editor/ui/WindowPictures.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLWindow.h"
+#include "platform/app/Dialogs.h"
+#include "platform/app/RecordingDialogs.h"
 #include "tests/support/editor/EditorTest.h"
 
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +74,24 @@ protected:
         QWidget* place = window.place(className, tag);
         return place && !place->children().isEmpty() ? qobject_cast<QWidget*>(place->children().front()) : nullptr;
     }
+};
+
+// The same with the Qt forms of the dialogs (alerts, panels and sheets as
+// real windows) in place of the harness's recording ones.
+class MainWindowWithQtDialogsFixture : public MainWindowFixture {
+protected:
+    MainWindowWithQtDialogsFixture()
+    {
+        auto owned = std::make_unique<editor::ui::QtDialogs>();
+        dialogs = owned.get();
+        platform::app::Dialogs::setCurrent(std::move(owned));
+    }
+    ~MainWindowWithQtDialogsFixture() override
+    {
+        platform::app::Dialogs::setCurrent(std::make_unique<platform::app::RecordingDialogs>());
+    }
+
+    editor::ui::QtDialogs* dialogs = nullptr;
 };
 
 // The line the stand-in prints for a QCtl message of that control state.

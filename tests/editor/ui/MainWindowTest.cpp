@@ -59,10 +59,12 @@ TEST_F(MainWindowTest, AClickSelectsTheCellsDataControlOnceAndLightsOnlyThatCell
         EXPECT_EQ(tests::litCells(window.matrices()), (std::set<std::pair<int, int>> {{c.group, c.cell}}));
         // Drawn with its lit picture: amber near its corner, clear of the title.
         const QColor corner = matrix->grab(matrix->cellFrame(0).adjusted(3, 3, -3, -3)).toImage().pixelColor(0, 0);
-        if (c.cell == 0)
+        if (c.cell == 0) {
             EXPECT_GT(corner.red() - corner.blue(), 100) << "the lit cell shows amber";
-        if (c.group == 8 && c.cell == 0)
+        }
+        if (c.group == 8 && c.cell == 0) {
             EXPECT_TRUE(saveMainWindowPicture("lit"));
+        }
 
         notes.clear();
         tests::clickCell(*matrix, c.cell);

@@ -5,11 +5,8 @@
 #include "editor/app/QNLKeysetCommands.h"
 #include "editor/app/QNLPreferenceSheets.h"
 #include "editor/app/VYR7100Controller.h"
-#include "editor/ui/QtDialogs.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLMatrix.h"
-#include "platform/app/Dialogs.h"
-#include "platform/app/RecordingDialogs.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/editor/ui/MainWindowFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -30,22 +27,10 @@
 
 namespace {
 
-using editor::ui::QtDialogs;
 using tests::qctl;
 
-class ModalMessagesTest : public tests::MainWindowFixture {
+class ModalMessagesTest : public tests::MainWindowWithQtDialogsFixture {
 protected:
-    ModalMessagesTest()
-    {
-        auto owned = std::make_unique<QtDialogs>();
-        dialogs = owned.get();
-        platform::app::Dialogs::setCurrent(std::move(owned));
-    }
-    ~ModalMessagesTest() override
-    {
-        platform::app::Dialogs::setCurrent(std::make_unique<platform::app::RecordingDialogs>());
-    }
-
     // Bytes wait on a descriptor that only the default mode serves (the
     // editor's message port): what arrived there is not handled meanwhile.
     bool defaultModeInputWaits() const
@@ -66,8 +51,6 @@ protected:
     {
         return tests::litCells(window.matrices());
     }
-
-    QtDialogs* dialogs = nullptr;
 };
 
 // The stand-in's current control is (5, 3), the F4 key; the driver selects

@@ -27,16 +27,8 @@ namespace {
 
 using editor::ui::QtDialogs;
 
-class SheetViewsTest : public tests::MainWindowFixture {
+class SheetViewsTest : public tests::MainWindowWithQtDialogsFixture {
 protected:
-    SheetViewsTest()
-    {
-        auto owned = std::make_unique<QtDialogs>();
-        dialogs = owned.get();
-        platform::app::Dialogs::setCurrent(std::move(owned));
-    }
-    ~SheetViewsTest() override { platform::app::Dialogs::setCurrent(std::make_unique<platform::app::RecordingDialogs>()); }
-
     editor::VYR7100Keyset& keyset() const
     {
         return dynamic_cast<editor::VYR7100Keyset&>(*controller->modelData()->selectedKeyset());
@@ -60,8 +52,6 @@ protected:
         if (!text.isEmpty())
             QTest::keyClicks(field, text);
     }
-
-    QtDialogs* dialogs = nullptr;
 };
 
 TEST_F(SheetViewsTest, ThePreferencesSheetChecksItsFieldsAndOnlyOkSendsTheAddress)
