@@ -3,27 +3,15 @@
 // it, stored commands shown again by name (one that is gone logged), the
 // jog wheel's own commands, and the browser's picture.
 
-#include "editor/inspector/InspectorController.h"
-#include "editor/inspector/InspectorPanel.h"
 #include "editor/inspector/QNLActionContainer.h"
 #include "editor/inspector/QNLBuiltInActionEditorView.h"
 
-#include "editor/app/QNLNotificationNames.h"
 #include "editor/model/QNLBuiltInAction.h"
-#include "editor/model/QNLControl.h"
-#include "editor/model/QNLKeyset.h"
-#include "editor/model/QNLLayer.h"
-#include "editor/model/QNLModelData.h"
-#include "editor/model/QNL_Constant_Server.h"
-#include "editor/model/TargetIDRegistry.h"
 #include "editor/ui/ColumnBrowser.h"
-#include "editor/ui/TabView.h"
-#include "editor/ui/WindowPictures.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/log/Log.h"
-#include "platform/plist/FourCharCode.h"
 #include "tests/editor/inspector/BuiltInLibraryFixture.h"
-#include "tests/support/editor/EditorTest.h"
+#include "tests/editor/inspector/InspectorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +24,12 @@ namespace editor::inspector {
 namespace {
 
 using platform::app::NotificationCenter;
-using platform::app::UserInfo;
 
-class BuiltInEditorViewsTest : public tests::EditorTest {
+class BuiltInEditorViewsTest : public testing::InspectorFixture {
 protected:
-    static void resetModel()
-    {
-        QNLModelData::resetDefaultModelData();
-        QNL_Constant_Server::resetDefaultConstantServer();
-        TargetIDRegistry::shared().reset();
-    }
     BuiltInEditorViewsTest()
     {
-        resetModel();
         testing::writeLibrary();
-        model = VYR7100ModelData::create();
-        k2 = model->addKeysetWithNameSignatureAndBundleID("K2", platform::fourCC("ABCD"), "org.example.k1");
-        model->setSelectedKeysetIndex(model->numberOfKeysets() - 1);
-        inspector = std::make_unique<InspectorController>(nullptr);
-        inspector->makeKeyAndOrderFront();
         NotificationCenter::defaultCenter().addObserver(notification::kUserNameChange, platform::app::kAnySender, this,
                                                         [this](const platform::app::Notification& n) {
                                                             names.push_back(*n.userInfo.stringValue(notification_key::kString));
@@ -63,31 +38,15 @@ protected:
     ~BuiltInEditorViewsTest() override
     {
         NotificationCenter::defaultCenter().removeObserversOf(this);
-        inspector.reset();
-        model.reset();
-        resetModel();
         testing::removeLibrary();
     }
 
-    QNLControl* first(std::int32_t type) const
-    {
-        for (const auto& group : k2->layerAtIndex(0)->groups())
-            for (const auto& control : group)
-                if (control->qnlControlType() == type)
-                    return control.get();
-        ADD_FAILURE() << "no control of type " << type;
-        return nullptr;
-    }
-    // Selects the control (the library read as the controller's showing
-    // of the inspector has it read) and shows its "BILT" tab.
+    // Reads the library as the controller's showing of the inspector has
+    // it read, then shows the control's "BILT" tab.
     QNLBuiltInActionEditorView* builtInTabOf(QNLControl* control)
     {
         NotificationCenter::defaultCenter().post(notification::kSelectedKeysetChange);
-        NotificationCenter::defaultCenter().post(notification::kSelectionChange, nullptr,
-                                                 UserInfo().setObject(notification_key::kControlObject, control));
-        const InspectorPageView& page = inspector->page(control->qnlControlType());
-        EXPECT_TRUE(page.editorTabs->selectTabWithIdentifier("BILT"));
-        return dynamic_cast<QNLBuiltInActionEditorView*>(page.editorTabs->selectedPage());
+        return tabOf<QNLBuiltInActionEditorView>(control, "BILT");
     }
     static QStringList titles(const ui::ColumnBrowser& browser, int column)
     {
@@ -121,9 +80,6 @@ protected:
     }
     const QNLBuiltInAction* edited() const { return inspector->model().editedAction().actionAs<QNLBuiltInAction>(); }
 
-    std::unique_ptr<VYR7100ModelData> model;
-    QNLKeyset* k2 = nullptr;
-    std::unique_ptr<InspectorController> inspector;
     std::vector<std::string> names;
 };
 
@@ -158,8 +114,7 @@ TEST_F(BuiltInEditorViewsTest, ADoubleClickedCommandIsStoredAndNamesTheControl)
     EXPECT_EQ(edited()->commandName(), "Reset Lift");
     EXPECT_EQ(edited()->commandGroupIndex(), 2);
     EXPECT_EQ(names.back(), "Reset Lift");
-    const QString picture = pictures->folder() + "/QNLInsPos-button-built-in.png";
-    EXPECT_TRUE(inspector->panel().grab().save(picture));
+    leavePicture("button-built-in");
 }
 
 TEST_F(BuiltInEditorViewsTest, StoredCommandsShowByNameAndAMissingOneIsLogged)

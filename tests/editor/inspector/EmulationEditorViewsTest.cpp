@@ -2,94 +2,32 @@
 // and number field as the user works them, an archived group the editor
 // does not offer, and the LCD-line and timecode-display editors.
 
-#include "editor/inspector/InspectorController.h"
-#include "editor/inspector/InspectorPanel.h"
 #include "editor/inspector/QNLActionContainer.h"
 #include "editor/inspector/QNLDisplayEmulationActionEditorView.h"
 #include "editor/inspector/QNLEmulationActionEditorView.h"
 
-#include "editor/app/QNLNotificationNames.h"
-#include "editor/model/QNLControl.h"
 #include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLEmulationAction.h"
-#include "editor/model/QNLKeyset.h"
-#include "editor/model/QNLLayer.h"
-#include "editor/model/QNLModelData.h"
-#include "editor/model/QNL_Constant_Server.h"
-#include "editor/model/TargetIDRegistry.h"
 #include "editor/ui/Matrix.h"
-#include "editor/ui/TabView.h"
-#include "editor/ui/WindowPictures.h"
 #include "editor/views/QNLWhiteText.h"
 #include "platform/app/NotificationCenter.h"
-#include "platform/plist/FourCharCode.h"
-#include "tests/support/editor/EditorTest.h"
+#include "tests/editor/inspector/InspectorFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
+#include <QLineEdit>
 
 namespace editor::inspector {
 namespace {
 
 using platform::app::NotificationCenter;
-using platform::app::UserInfo;
 
-class EmulationEditorViewsTest : public tests::EditorTest {
+class EmulationEditorViewsTest : public testing::InspectorFixture {
 protected:
-    static void resetModel()
-    {
-        QNLModelData::resetDefaultModelData();
-        QNL_Constant_Server::resetDefaultConstantServer();
-        TargetIDRegistry::shared().reset();
-    }
-    EmulationEditorViewsTest()
-    {
-        resetModel();
-        server = std::make_unique<VYR7100_Constant_Server>();
-        model = VYR7100ModelData::create();
-        k2 = model->addKeysetWithNameSignatureAndBundleID("K2", platform::fourCC("ABCD"), "");
-        k2->setEmulationMode(1);
-        model->setSelectedKeysetIndex(model->numberOfKeysets() - 1);
-        inspector = std::make_unique<InspectorController>(nullptr);
-        inspector->makeKeyAndOrderFront();
-    }
-    ~EmulationEditorViewsTest() override
-    {
-        inspector.reset();
-        model.reset();
-        server.reset();
-        resetModel();
-    }
-
-    QNLControl* first(std::int32_t type) const
-    {
-        const QNLLayer* layer = k2->layerAtIndex(0);
-        for (const auto* groups : {&layer->groups(), &layer->displayGroups()})
-            for (const auto& group : *groups)
-                for (const auto& control : group)
-                    if (control->qnlControlType() == type)
-                        return control.get();
-        ADD_FAILURE() << "no control of type " << type;
-        return nullptr;
-    }
-    // Selects the control and shows its "EMUL" tab; its editor of class E.
     template <class E>
     E* emulationTabOf(QNLControl* control)
     {
-        const char* name = control->isDisplay() ? notification::kDisplaySelectionChange : notification::kSelectionChange;
-        NotificationCenter::defaultCenter().post(name, nullptr,
-                                                 UserInfo().setObject(notification_key::kControlObject, control));
-        const InspectorPageView& page = inspector->page(control->qnlControlType());
-        EXPECT_TRUE(page.editorTabs->selectTabWithIdentifier("EMUL"));
-        return dynamic_cast<E*>(page.editorTabs->selectedPage());
-    }
-    static void choose(ui::PopUpButton* popup, int tag)
-    {
-        const int index = popup->findData(tag);
-        ASSERT_GE(index, 0) << "no item of tag " << tag;
-        popup->setCurrentIndex(index);
-        Q_EMIT popup->activated(index);
+        return tabOf<E>(control, "EMUL");
     }
     static void type(QLineEdit* field, const QString& text)
     {
@@ -107,18 +45,6 @@ protected:
     {
         return inspector->model().editedAction().actionAs<QNLEmulationAction>();
     }
-    // The inspector's panel as it is now, under `name` among the pictures.
-    void leavePicture(const QString& name)
-    {
-        const QString path = pictures->folder() + "/" + name + ".png";
-        ASSERT_TRUE(inspector->panel().grab().save(path));
-        EXPECT_GT(QFileInfo(path).size(), 0);
-    }
-
-    std::unique_ptr<VYR7100_Constant_Server> server;
-    std::unique_ptr<VYR7100ModelData> model;
-    QNLKeyset* k2 = nullptr;
-    std::unique_ptr<InspectorController> inspector;
 };
 
 TEST_F(EmulationEditorViewsTest, TheButtonEditorChoosesGroupsNamesAndChannels)
@@ -155,7 +81,7 @@ TEST_F(EmulationEditorViewsTest, TheButtonEditorChoosesGroupsNamesAndChannels)
     EXPECT_EQ(editor->emulatedControlNumberField()->text(), "7");
     EXPECT_EQ(edited()->emulatedControl(), 6);
     EXPECT_EQ(notes.count(notification::kInsertEditedAction), 6) << "each change is one edit";
-    leavePicture("QNLInsPos-button-emulation");
+    leavePicture("button-emulation");
 
     choose(editor->emulatedGroupPopup(), 8);
     EXPECT_TRUE(editor->controlNumberEnabler()->isHidden()) << "flip has one control";
