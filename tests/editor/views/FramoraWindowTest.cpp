@@ -220,6 +220,7 @@ TEST_F(FramoraWindowTest, RemoteSelectionsBringTheirBanksAndTheLabelsFollow)
         { 40, 43, 0, 2, 0 },  // 43: F3, action bank 0
         { 39, 31, 0, 6, 1 },  // parameter button 31: F7, and the hardware's action bank 1
         { 36, 250, 6, 6, 1 }, // an LCD button of bank 6
+        { 38, 3, 6, 3, 1 },   // the F4 key pressed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "data " << c.group << "/" << c.control);
