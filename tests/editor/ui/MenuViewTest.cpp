@@ -58,6 +58,10 @@ TEST_F(MenuViewTest, ARightClickOpensTheMenuTreeValidatedAtThatMoment)
     EXPECT_FALSE(menu->actions().isEmpty());
     EXPECT_TRUE(saveMainWindowPicture("menu", {menu}));
 
+    QAction* connection = findAction(menu, "Connection");
+    ASSERT_TRUE(connection);
+    EXPECT_FALSE(connection->icon().isNull()) << "the item shows the bundle's picture of the link's state";
+
     QAction* undo = findAction(menu, "Undo");
     ASSERT_TRUE(undo);
     EXPECT_FALSE(undo->isEnabled()) << "nothing to undo";
