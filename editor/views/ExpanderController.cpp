@@ -24,21 +24,28 @@ namespace {
 namespace note = editor::notification;
 using platform::app::NotificationCenter;
 
-// The LCD-button views by class name, position 0 to 7.
+template <class View>
+QNL_LCD_Button_Display* make(QWidget* parent)
+{
+    return new View(parent);
+}
+
+// The LCD-button views by class name, positions 0 to 7.
+using DisplayMaker = QNL_LCD_Button_Display* (*)(QWidget* parent);
+constexpr std::pair<const char*, DisplayMaker> kButtonDisplays[] = {
+    { "QNL_LCD_Button_Display", make<QNL_LCD_Button_Display> },
+    { "QNL_LCD_Button_Display2", make<QNL_LCD_Button_Display2> },
+    { "QNL_LCD_Button_Display3", make<QNL_LCD_Button_Display3> },
+    { "QNL_LCD_Button_Display4", make<QNL_LCD_Button_Display4> },
+    { "QNL_LCD_Button_Display5", make<QNL_LCD_Button_Display5> },
+    { "QNL_LCD_Button_Display6", make<QNL_LCD_Button_Display6> },
+    { "QNL_LCD_Button_Display7", make<QNL_LCD_Button_Display7> },
+    { "QNL_LCD_Button_Display8", make<QNL_LCD_Button_Display8> },
+};
+
 QNL_LCD_Button_Display* makeButtonDisplay(const QString& className, QWidget* parent)
 {
-    using Maker = QNL_LCD_Button_Display* (*)(QWidget*);
-    static const std::pair<const char*, Maker> kMakers[] = {
-        { "QNL_LCD_Button_Display", [](QWidget* p) { return new QNL_LCD_Button_Display(p); } },
-        { "QNL_LCD_Button_Display2", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display2(p); } },
-        { "QNL_LCD_Button_Display3", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display3(p); } },
-        { "QNL_LCD_Button_Display4", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display4(p); } },
-        { "QNL_LCD_Button_Display5", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display5(p); } },
-        { "QNL_LCD_Button_Display6", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display6(p); } },
-        { "QNL_LCD_Button_Display7", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display7(p); } },
-        { "QNL_LCD_Button_Display8", [](QWidget* p) -> QNL_LCD_Button_Display* { return new QNL_LCD_Button_Display8(p); } },
-    };
-    for (const auto& [name, make] : kMakers)
+    for (const auto& [name, make] : kButtonDisplays)
         if (className == QLatin1String(name))
             return make(parent);
     return nullptr;
@@ -64,7 +71,7 @@ ExpanderController::~ExpanderController()
 
 void ExpanderController::build(const ui::WindowLayout& layout)
 {
-    const QSize size = layout.size.isEmpty() ? QSize(740, 650) : layout.size;
+    const QSize size = layout.size.isEmpty() ? QSize(720, 632) : layout.size;
     const int height = size.height();
     auto* background = new QNLBGView(window_.get());
     const QPixmap picture = ui::ImageStore::image(QString::fromUtf8(kNibName));
@@ -92,6 +99,7 @@ void ExpanderController::build(const ui::WindowLayout& layout)
         } else if (QNL_LCD_Button_Display* display = makeButtonDisplay(view.className, window_.get())) {
             display->setGeometry(view.frame(height));
             display->setController(this);
+            // One view per position: a second one the layout names is dropped.
             QNL_LCD_Button_Display*& slot = displays_[std::size_t(display->displayIndex())];
             if (slot)
                 delete display;
@@ -176,7 +184,7 @@ void ExpanderController::handleQNLBankSelect(std::int32_t bank)
 void ExpanderController::handleRemoteSelectionChange()
 {
     const QNLController* controller = QNLController::controller();
-    if (!controller || !isChannelGroup(controller->selectedGroup()))
+    if (!controller || !isChannelGroup(controller->selectedGroup()) || controller->selectedControl() < 0)
         return;
     const std::int32_t bank = controller->selectedControl() / kChannelsPerBank;
     if (bank != bank_)
