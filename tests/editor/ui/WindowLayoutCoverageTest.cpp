@@ -275,33 +275,22 @@ std::vector<Cell> displaysOfView(const editor::VYR7100_Constant_Server& server, 
     return displays;
 }
 
-TEST_F(WindowLayoutCoverageTest, AllWindowsTogetherShowEveryControlAndDisplayOfALayerOnce)
+// The controls are checked window by window above; the displays here.
+TEST_F(WindowLayoutCoverageTest, AllWindowsTogetherShowEveryDisplayOfALayerOnce)
 {
-    std::map<Cell, int> controls, displays; // data (group, index) -> how often
+    std::map<Cell, int> displays; // data (group, index) -> how often
     for (const WindowRow& row : kWindows) {
         auto layout = layoutOf(row.nib);
         ASSERT_TRUE(layout) << row.nib;
-        for (const auto& [cell, count] : controlCells(row, *layout)) {
-            GroupPosition data {-1, -1};
-            if (server.onscreenGroupAndControlToDataGroupIndexAndControlIndex(cell.first, cell.second, data))
-                controls[{data.group, data.index}] += count;
-        }
         for (const editor::ui::ViewLayout& view : layout->views)
             for (const Cell& display : displaysOfView(server, view))
                 ++displays[display];
     }
-    for (int group = 0; group < editor::layout::kNumGroups; ++group)
-        for (int index = 0; index < int(editor::layout::controlRecords(group).size()); ++index)
-            EXPECT_EQ(controls[Cell(group, index)], 1) << "control " << group << "/" << index;
+    std::size_t layerDisplays = 0;
     for (int group = 0; group < editor::layout::kNumDisplayGroups; ++group)
-        for (int index = 0; index < int(editor::layout::displayRecords(group).size()); ++index)
+        for (int index = 0; index < int(editor::layout::displayRecords(group).size()); ++index, ++layerDisplays)
             EXPECT_EQ(displays[Cell(group, index)], 1) << "display " << group << "/" << index;
-    EXPECT_EQ(controls.size(), [] {
-        std::size_t n = 0;
-        for (int group = 0; group < editor::layout::kNumGroups; ++group)
-            n += editor::layout::controlRecords(group).size();
-        return n;
-    }()) << "no window shows a control the layer does not have";
+    EXPECT_EQ(displays.size(), layerDisplays) << "no window shows a display the layer does not have";
 }
 
 } // namespace
