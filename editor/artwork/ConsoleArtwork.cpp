@@ -12,7 +12,9 @@
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLAboutBoxController.h"
 
+#include <QBrush>
 #include <QPainter>
+#include <QTransform>
 #include <QPainterPath>
 
 namespace editor::artwork {
@@ -133,10 +135,15 @@ QImage aboutStill(const QImage& console, QSize size)
     picture.fill(Qt::black);
     QPainter painter(&picture);
     preparePainter(painter);
-    QRadialGradient glow(QPointF(size.width() / 2.0, size.height() * 0.9), size.width() * 0.6);
-    glow.setColorAt(0, QColor(255, 150, 40, 70));
+    // A wide glow that fades out before the picture's edges, so the still
+    // meets the about box's black without a seam.
+    const double reach = size.height() * 0.3;
+    QRadialGradient glow(QPointF(0, 0), reach);
+    glow.setColorAt(0, QColor(255, 150, 40, 80));
     glow.setColorAt(1, QColor(0, 0, 0, 0));
-    painter.fillRect(picture.rect(), glow);
+    QBrush light(glow);
+    light.setTransform(QTransform::fromTranslate(size.width() / 2.0, size.height() - reach).scale(2.5, 1));
+    painter.fillRect(picture.rect(), light);
     const QSize fitted = console.size().scaled(size * 0.86, Qt::KeepAspectRatio);
     const QRect place(QPoint((size.width() - fitted.width()) / 2, int(size.height() * 0.06)), fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -3,6 +3,7 @@
 #include "editor/views/QNLAboutBoxController.h"
 
 #include "editor/app/VYR7100Controller.h"
+#include "editor/ui/ImageStore.h"
 #include "editor/ui/WindowPictures.h"
 #include "platform/bundle/Bundle.h"
 #include "tests/support/editor/EditorTest.h"
@@ -11,12 +12,18 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 namespace editor::views {
 namespace {
 
-class AboutBoxTest : public tests::EditorTest {};
+// With the bundle's pictures, as the program shows them.
+class AboutBoxTest : public tests::EditorTest {
+protected:
+    AboutBoxTest() { ui::ImageStore::setBundle(&editorBundle()); }
+    ~AboutBoxTest() override { ui::ImageStore::setBundle(nullptr); }
+};
 
 TEST_F(AboutBoxTest, TheMenuShowsTheVersionAndInterfaceOnBlackAndStartsNoMovie)
 {
@@ -37,6 +44,8 @@ TEST_F(AboutBoxTest, TheMenuShowsTheVersionAndInterfaceOnBlackAndStartsNoMovie)
     EXPECT_EQ(about->interfaceField()->text(), "Ethernet");
     ASSERT_NE(about->movieView(), nullptr);
     EXPECT_EQ(about->plays(), 0) << "the movie is shown, not started";
+    const QPixmap still = about->movieView()->pixmap();
+    EXPECT_FALSE(still.isNull()) << "the movie view shows the still drawn into the bundle";
     const QImage picture = about->widget().grab().toImage();
     EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::black));
     EXPECT_TRUE(waitForQt([&] { return pictured; })) << "the about box leaves its picture";
