@@ -1,14 +1,13 @@
 // WidgetArtwork: the multi-state widgets as the editor draws them. Each
 // widget is a table of parts (label and outline); its pictures and its
 // dictionary in the editor's Info.plist (see editor/ui/MultiStateWidgetInfo.h)
-// are both made from that table, so what is drawn is what is hit.
+// are both made from that table, so what is drawn is what is hit. The
+// picture maker widgetArtwork (PictureMakers.h) hands them to the tool:
 //
-//   for (const WidgetArtwork& widget : widgetArtworks()) {
-//       dictionary.set(widget.infoKey, widgetDictionary(widget));
+//   for (const WidgetArtwork& widget : widgetArtworks())
 //       for (int set = 0; set < colourSetCount(widget); ++set)
 //           for (int lit = 0; lit <= int(widget.parts.size()); ++lit)
-//               widgetPicture(widget, set, lit).save(pictureFile(widget, set, lit));
-//   }
+//               save(pictureName(widget, set, lit), widgetPicture(widget, set, lit));
 #pragma once
 
 #include "editor/ui/MultiStateWidgetInfo.h"
