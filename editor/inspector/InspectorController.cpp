@@ -14,6 +14,7 @@
 #include "editor/ui/FrameAutosave.h"
 #include "editor/ui/Matrix.h"
 #include "editor/ui/TabView.h"
+#include "editor/ui/TextEntry.h"
 #include "editor/ui/WindowPictures.h"
 
 #include <QCheckBox>
@@ -98,9 +99,7 @@ void InspectorController::build()
     auto* form = new QFormLayout(header);
     sliderRows_ = form;
     userNameField_ = new QLineEdit(header);
-    connect(userNameField_, &QLineEdit::editingFinished, this, [this] {
-        model_.userNameChanged(userNameField_->text().toStdString());
-    });
+    ui::onTextEntered(*userNameField_, *this, [this] { model_.userNameChanged(userNameField_->text().toStdString()); });
     form->addRow("Name", userNameField_);
     brightnessSlider_ = slider(header, kBrightnessRange);
     sensitivitySlider_ = slider(header, kJogSensitivityRange);

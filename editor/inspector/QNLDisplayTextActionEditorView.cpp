@@ -4,6 +4,7 @@
 #include "editor/model/ActionTypeCodes.h"
 #include "editor/model/QNLDisplayAction.h"
 #include "editor/ui/TaggedControls.h"
+#include "editor/ui/TextEntry.h"
 #include "platform/log/Log.h"
 
 #include <QSignalBlocker>
@@ -15,19 +16,13 @@ namespace editor::inspector {
 namespace {
 
 // A field of tag `tag` that reports an entered text as the editor's text
-// entry: at Return or when it loses the focus, once per edit by the user
-// (a shown text, set from code, is no edit), so that leaving a field
-// after Return stores nothing twice.
+// entry, once per edit by the user.
 ui::TextField* textEntry(QNLActionEditorView& editor, QWidget* parent, int tag)
 {
     auto* field = new ui::TextField(parent);
     field->setTag(tag);
-    QObject::connect(field, &QLineEdit::editingFinished, &editor, [&editor, field] {
-        if (!field->isModified())
-            return;
-        field->setModified(false);
-        editor.handleActionParameterChange(QNLDisplayTextActionEditorView::kTextEntryTag);
-    });
+    ui::onTextEntered(*field, editor,
+                      [&editor] { editor.handleActionParameterChange(QNLDisplayTextActionEditorView::kTextEntryTag); });
     return field;
 }
 

@@ -1,9 +1,9 @@
 // TaggedControls: the editor's small controls, each carrying an integer tag
 // that tells its receiver which property or part it stands for (a check box
 // of a modifier flag, a field of an address part). The control's own Qt
-// signal is its action: toggled for a check box, editingFinished or
-// textEdited for a field, valueChanged for a slider, stepper and progress
-// indicator, and tagActivated for a pop-up.
+// signal is its action: toggled for a check box, textEdited for a field
+// (or onTextEntered of TextEntry.h, once per edit), valueChanged for a
+// slider, stepper and progress indicator, and tagActivated for a pop-up.
 //
 //   auto* shift = new CheckBox("Shift", parent);
 //   shift->setTag(2);

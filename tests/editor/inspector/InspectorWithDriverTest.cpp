@@ -28,6 +28,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <tuple>
 
@@ -98,6 +99,23 @@ protected:
     {
         tests::sendNativeKey(keys.keystrokeField(), key, text, Qt::NoModifier,
                              *platform::events::xKeycodeForMacKeyCode(code));
+    }
+
+    // The user clicks into the name field and types `name` over its text,
+    // then Return.
+    static void typeName(InspectorController& inspector, const QString& name)
+    {
+        QLineEdit* field = inspector.userNameField();
+        focus(inspector, field);
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    static void focus(InspectorController& inspector, QWidget* widget)
+    {
+        inspector.panel().activateWindow();
+        widget->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(tests::waitForQt([&] { return widget->hasFocus(); }, kEditorPatience)) << widget->metaObject()->className();
     }
 
     // The next message with `id` that the driver's stand-in printed.
@@ -227,14 +245,65 @@ TEST_F(InspectorWithDriverTest, ANameTypedAfterTheDriverSelectedAButtonFromADisp
 
     ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(5, 1, 0, 1)));
     ASSERT_TRUE(waitForQt([&] { return inspector.model().inspectedControl() == controlIn(1, 0, 5, 1); }));
-    inspector.userNameField()->setText("Go");
-    QMetaObject::invokeMethod(inspector.userNameField(), "editingFinished");
+    typeName(inspector, "Go");
     const DriverMessage name = nextToDriver("ChUN");
     EXPECT_EQ(path(name), (std::vector<std::int64_t> {1, 0, 5, 1})) << "the button's path, not the display's";
     const platform::PlistDictionary fields = name.dictionary();
     const std::string* sentName = fields.string(keys::control::kUserName);
     EXPECT_TRUE(sentName && *sentName == "Go");
     EXPECT_EQ(controlIn(1, 0, 5, 1)->userName(), "Go");
+}
+
+TEST_F(InspectorWithDriverTest, ANameIsSentOncePerEditNeverForANameTheFieldWasGiven)
+{
+    InspectorController& inspector = startInK1();
+    clickCell(8, 0);
+    QLineEdit* field = inspector.userNameField();
+    QWidget* elsewhere = inspector.allLayersCopyCheckbox();
+    const auto namesSent = [&] {
+        std::vector<std::string> names;
+        for (const DriverMessage& m : toDriverUntilMarker()) {
+            if (m.idText() != "ChUN")
+                continue;
+            const platform::PlistDictionary fields = m.dictionary();
+            const std::string* name = fields.string(keys::control::kUserName);
+            names.push_back(name ? *name : "(none)");
+        }
+        return names;
+    };
+    (void)toDriverUntilMarker();
+
+    typeName(inspector, "Go");
+    focus(inspector, elsewhere);
+    EXPECT_EQ(namesSent(), (std::vector<std::string> {"Go"})) << "Return sends the name; leaving the field, nothing more";
+    focus(inspector, field);
+    QTest::keyClicks(field, "!");
+    focus(inspector, elsewhere);
+    EXPECT_EQ(namesSent(), (std::vector<std::string> {"Go!"})) << "leaving the field after typing sends the name";
+
+    // Texts the field is given while the user is in it are not the user's.
+    const struct {
+        const char* what;
+        std::function<void()> give;
+        const char* shown;
+        std::vector<std::string> sent; // by what gave the text
+    } cases[] = {
+        {"a built-in command's name", [&] { inspector.model().changeUserName("Undo All"); }, "Undo All", {"Undo All"}},
+        {"the name of a control the driver selects", [&] {
+             ASSERT_TRUE(sendToEditor("QCtl", tests::controlState(5, 1, 0, 1)));
+             ASSERT_TRUE(waitForQt([&] { return inspector.model().inspectedControl() == controlIn(1, 0, 5, 1); }));
+         }, "", {}},
+    };
+    for (const auto& c : cases) {
+        focus(inspector, field);
+        c.give();
+        EXPECT_EQ(field->text(), c.shown) << c.what;
+        EXPECT_EQ(namesSent(), c.sent) << c.what;
+        focus(inspector, elsewhere);
+        EXPECT_TRUE(namesSent().empty()) << "leaving the field after " << c.what << " sends no name";
+    }
+    EXPECT_EQ(controlIn(1, 0, 5, 0)->userName(), "Undo All");
+    EXPECT_EQ(controlIn(1, 0, 5, 1)->userName(), "");
 }
 
 TEST_F(InspectorWithDriverTest, TheMainWindowsLockButtonLocksEveryEditorAtEveryDepth)
