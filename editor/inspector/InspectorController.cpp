@@ -11,11 +11,9 @@
 #include "editor/inspector/QNLSpecialActionEditorView.h"
 #include "editor/inspector/RadioMatrix.h"
 #include "editor/model/QNLControl.h"
-#include "editor/ui/FrameAutosave.h"
 #include "editor/ui/Matrix.h"
 #include "editor/ui/TabView.h"
 #include "editor/ui/TextEntry.h"
-#include "editor/ui/WindowPictures.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -74,13 +72,14 @@ void setSliderQuietly(QSlider* slider, std::int64_t value)
 } // namespace
 
 InspectorController::InspectorController(const platform::Bundle* bundle)
-    : editor::QNLWindow(kNibName), model_(bundle), panel_(std::make_unique<InspectorPanel>())
+    : QtWindowController(kNibName), model_(bundle), panel_(std::make_unique<InspectorPanel>())
 {
     build();
     model_.changed = [this] { updateForNewControl(); };
     model_.propertiesChanged = [this] { updateControlEditor(); };
     if (QNLController* controller = QNLController::controller())
         controller->setEditedActionSource(&model_.editedAction());
+    setQtWindow(*panel_, { .activates = false });
     setFrameAutosaveName(kAutosaveName);
     updateForNewControl();
 }
@@ -239,27 +238,5 @@ void InspectorController::updateControlEditor()
     sliderRows_->setRowVisible(joystickSensitivitySlider_, properties & page_property::kJoystickSensitivity);
 }
 
-void InspectorController::makeKeyAndOrderFront()
-{
-    editor::QNLWindow::makeKeyAndOrderFront();
-    panel_->show();
-    panel_->raise();
-}
-
-void InspectorController::close()
-{
-    editor::QNLWindow::close();
-    panel_->hide();
-}
-
-bool InspectorController::setFrameAutosaveName(const std::string& name)
-{
-    if (!editor::QNLWindow::setFrameAutosaveName(name))
-        return false;
-    const QString autosave = QString::fromStdString(name);
-    ui::setWindowNames(*panel_, kNibName, autosave);
-    ui::FrameAutosave::keep(*panel_, autosave);
-    return true;
-}
 
 } // namespace editor::inspector

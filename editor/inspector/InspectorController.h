@@ -10,7 +10,7 @@
 // container as the controller's edited-action source. Main thread only.
 #pragma once
 
-#include "editor/app/QNLViewModels.h"
+#include "editor/ui/QtWindowController.h"
 #include "editor/inspector/InspectorModel.h"
 
 #include <QObject>
@@ -46,7 +46,7 @@ struct InspectorPageView {
     ui::TabView* editorTabs = nullptr;
 };
 
-class InspectorController final : public QObject, public editor::QNLWindow {
+class InspectorController final : public ui::QtWindowController {
     Q_OBJECT
 public:
     static constexpr const char* kNibName = "VYR7kExpandersInspector";
@@ -54,10 +54,6 @@ public:
 
     explicit InspectorController(const platform::Bundle* bundle);
     ~InspectorController() override;
-
-    void makeKeyAndOrderFront() override;
-    void close() override;
-    bool setFrameAutosaveName(const std::string& name) override;
 
     InspectorModel& model() { return model_; }
     InspectorPanel& panel() const { return *panel_; }

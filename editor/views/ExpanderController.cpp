@@ -3,11 +3,8 @@
 #include "editor/app/QNLController.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/model/QNL_Constant_Server.h"
-#include "editor/ui/FrameAutosave.h"
 #include "editor/ui/ImageStore.h"
-#include "editor/ui/QtDialogs.h"
 #include "editor/ui/WindowLayout.h"
-#include "editor/ui/WindowPictures.h"
 #include "editor/views/MainWindow.h"
 #include "editor/views/QNLBankSelectMatrix.h"
 #include "editor/views/QNLBankTextMatrix.h"
@@ -54,19 +51,16 @@ QNL_LCD_Button_Display* makeButtonDisplay(const QString& className, QWidget* par
 } // namespace
 
 ExpanderController::ExpanderController(const ui::WindowLayout& layout)
-    : editor::QNLWindow(kNibName), window_(std::make_unique<ExpanderWindow>())
+    : QtWindowController(kNibName), window_(std::make_unique<ExpanderWindow>())
 {
     build(layout);
+    setQtWindow(*window_, { .postsActivation = true });
     setFrameAutosaveName(kAutosaveName);
-    window_->installEventFilter(this);
-    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), window_.get());
 }
 
 ExpanderController::~ExpanderController()
 {
     NotificationCenter::defaultCenter().removeObserversOf(this);
-    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), nullptr);
-    window_->removeEventFilter(this);
 }
 
 void ExpanderController::build(const ui::WindowLayout& layout)
@@ -212,37 +206,7 @@ void ExpanderController::showBank(std::int32_t bank)
 void ExpanderController::makeKeyAndOrderFront()
 {
     connectToController();
-    editor::QNLWindow::makeKeyAndOrderFront();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void ExpanderController::close()
-{
-    editor::QNLWindow::close();
-    window_->hide();
-}
-
-bool ExpanderController::setFrameAutosaveName(const std::string& name)
-{
-    if (!editor::QNLWindow::setFrameAutosaveName(name))
-        return false;
-    const QString autosave = QString::fromStdString(name);
-    ui::setWindowNames(*window_, QString::fromUtf8(kNibName), autosave);
-    ui::FrameAutosave::keep(*window_, autosave);
-    return true;
-}
-
-bool ExpanderController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window_.get() && event->type() == QEvent::WindowActivate) {
-        auto& centre = NotificationCenter::defaultCenter();
-        const void* sender = static_cast<editor::QNLWindow*>(this);
-        centre.post(note::kWindowDidBecomeMain, sender);
-        centre.post(note::kWindowDidBecomeKey, sender);
-    }
-    return QObject::eventFilter(watched, event);
+    QtWindowController::makeKeyAndOrderFront();
 }
 
 } // namespace editor::views

@@ -23,7 +23,7 @@
 // Main thread only; the application controller outlives the window.
 #pragma once
 
-#include "editor/app/QNLViewModels.h"
+#include "editor/ui/QtWindowController.h"
 #include "editor/views/QNLWindow.h"
 
 #include <QObject>
@@ -55,7 +55,7 @@ public:
     ExpanderWindow() : QNLWindow(Qt::Window) {}
 };
 
-class ExpanderController final : public QObject, public editor::QNLWindow {
+class ExpanderController final : public ui::QtWindowController {
     Q_OBJECT
 
 public:
@@ -68,8 +68,6 @@ public:
     ~ExpanderController() override;
 
     void makeKeyAndOrderFront() override;
-    void close() override;
-    bool setFrameAutosaveName(const std::string& name) override;
 
     // What the views do.
     void handleQNLControl(std::int32_t cellTag, std::int32_t group);
@@ -91,9 +89,6 @@ public:
     QNLLCDButtonControlMatrix* lcdButtonMatrix() const { return lcdButtons_; }
     // None for a position the layout has no view for.
     QNL_LCD_Button_Display* lcdButtonDisplay(int position) const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build(const ui::WindowLayout& layout);

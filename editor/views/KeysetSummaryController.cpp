@@ -8,11 +8,9 @@
 #include "editor/model/QNLLayer.h"
 #include "editor/model/QNLModelData.h"
 #include "editor/model/QNL_Constant_Server.h"
-#include "editor/ui/FrameAutosave.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/KeysetIconPicture.h"
 #include "editor/ui/QNLStringAttributes.h"
-#include "editor/ui/WindowPictures.h"
 
 #include "platform/app/NotificationCenter.h"
 
@@ -64,14 +62,13 @@ TextColour colourOf(const QNLControl& control)
 
 KeysetSummaryController::KeysetSummaryController(QNLModelData* model, QNLController* owner,
                                                  const std::string& nibName)
-    : editor::QNLWindow(nibName), modelData_(model), ownerController_(owner), window_(std::make_unique<QWidget>())
+    : QtWindowController(nibName), modelData_(model), ownerController_(owner), window_(std::make_unique<QWidget>())
 {
     sDefault = this;
     window_->setWindowTitle("Keyset Summary");
     window_->resize(800, 400);
-    ui::setWindowNames(*window_, QString::fromStdString(nibName), kFrameName);
-    ui::FrameAutosave::keep(*window_, kFrameName);
     setFrameAutosaveName(kFrameName);
+    setQtWindow(*window_, {});
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(kLeftMargin, kLeftMargin, 0, 0);
     // A control text wider than the window scrolls the browser sideways.
@@ -86,7 +83,6 @@ KeysetSummaryController::KeysetSummaryController(QNLModelData* model, QNLControl
     browser_->setCellSizeHook(&KeysetGroupColumnBrowserCell::cellSizeForBounds);
     QObject::connect(browser_, &ui::ColumnBrowser::rowSelected, this,
                      [this](int row, int column) { handleBrowserClick(row, column); });
-    window_->installEventFilter(this);
 
     auto& centre = NotificationCenter::defaultCenter();
     for (const char* name : { notification::kSelectionChange, notification::kRemoteSelectionChange })
@@ -116,19 +112,6 @@ KeysetSummaryController::~KeysetSummaryController()
 
 KeysetSummaryController* KeysetSummaryController::defaultKeysetSummaryController() { return sDefault; }
 
-void KeysetSummaryController::makeKeyAndOrderFront()
-{
-    editor::QNLWindow::makeKeyAndOrderFront();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void KeysetSummaryController::close()
-{
-    editor::QNLWindow::close();
-    window_->hide();
-}
 
 QPixmap KeysetSummaryController::keysetIcon(int keyset) const
 {
@@ -319,7 +302,7 @@ bool KeysetSummaryController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_.get() && event->type() == QEvent::Resize)
         adjustColumnsToWindowWidth();
-    return false;
+    return QtWindowController::eventFilter(watched, event);
 }
 
 } // namespace editor::views

@@ -15,7 +15,7 @@
 // (KeysetGroupColumnBrowserCell). Main thread only.
 #pragma once
 
-#include "editor/app/QNLViewModels.h"
+#include "editor/ui/QtWindowController.h"
 #include "editor/ui/ColumnBrowser.h"
 
 #include <QObject>
@@ -41,7 +41,7 @@ struct KeysetGroupColumnBrowserCell {
     static QSize cellSizeForBounds(const QSize& natural) { return { natural.width(), kHeight }; }
 };
 
-class KeysetSummaryController : public QObject, public editor::QNLWindow, private ui::ColumnBrowserDataSource {
+class KeysetSummaryController : public ui::QtWindowController, private ui::ColumnBrowserDataSource {
 public:
     static constexpr int kColumns = 4;
     static constexpr int kGroupIconSize = 32;
@@ -51,9 +51,6 @@ public:
 
     // The summary made last.
     static KeysetSummaryController* defaultKeysetSummaryController();
-
-    void makeKeyAndOrderFront() override;
-    void close() override;
 
     QWidget& window() const { return *window_; }
     ui::ColumnBrowser& browser() const { return *browser_; }

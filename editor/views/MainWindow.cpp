@@ -5,18 +5,14 @@
 #include "editor/app/QNLKeysetCommands.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/app/VYR7100Controller.h"
-#include "editor/ui/FrameAutosave.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/KeysetIconPicture.h"
-#include "editor/ui/QtDialogs.h"
-#include "editor/ui/WindowPictures.h"
 #include "editor/views/QNLLayerSelectMatrix.h"
 #include "editor/views/SurfaceViews.h"
 #include "editor/views/MenuView.h"
 #include "editor/views/QNLMatrix.h"
 #include "editor/views/QNLWindow.h"
 #include "editor/views/SheetViews.h"
-#include "platform/app/NotificationCenter.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -57,19 +53,13 @@ QPixmap consolePicture(QSize size)
 }
 
 MainWindow::MainWindow(const ui::WindowLayout& layout)
-    : editor::QNLWindow(kNibName), window_(std::make_unique<views::QNLWindow>(Qt::Window))
+    : QtWindowController(kNibName), window_(std::make_unique<views::QNLWindow>(Qt::Window))
 {
-    ui::setWindowNames(*window_, kNibName, QString());
+    setQtWindow(*window_, { .postsActivation = true });
     build(layout);
-    window_->installEventFilter(this);
-    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), window_.get());
 }
 
-MainWindow::~MainWindow()
-{
-    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), nullptr);
-    window_->removeEventFilter(this);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::build(const ui::WindowLayout& layout)
 {
@@ -177,37 +167,7 @@ void MainWindow::showIcon()
 void MainWindow::makeKeyAndOrderFront()
 {
     connectToController();
-    editor::QNLWindow::makeKeyAndOrderFront();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void MainWindow::close()
-{
-    editor::QNLWindow::close();
-    window_->hide();
-}
-
-bool MainWindow::setFrameAutosaveName(const std::string& name)
-{
-    if (!editor::QNLWindow::setFrameAutosaveName(name))
-        return false;
-    const QString autosave = QString::fromStdString(name);
-    ui::setWindowNames(*window_, kNibName, autosave);
-    ui::FrameAutosave::keep(*window_, autosave);
-    return true;
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window_.get() && event->type() == QEvent::WindowActivate) {
-        auto& centre = platform::app::NotificationCenter::defaultCenter();
-        const void* sender = static_cast<editor::QNLWindow*>(this);
-        centre.post(notification::kWindowDidBecomeMain, sender);
-        centre.post(notification::kWindowDidBecomeKey, sender);
-    }
-    return QObject::eventFilter(watched, event);
+    QtWindowController::makeKeyAndOrderFront();
 }
 
 } // namespace editor::views

@@ -13,7 +13,7 @@
 // Main thread only; the controller outlives the window.
 #pragma once
 
-#include "editor/app/QNLViewModels.h"
+#include "editor/ui/QtWindowController.h"
 #include "editor/ui/WindowLayout.h"
 
 #include <QObject>
@@ -34,7 +34,7 @@ class QNLLayerSelectMatrix;
 class QNLMatrix;
 class QNLWindow;
 
-class MainWindow final : public QObject, public editor::QNLWindow {
+class MainWindow final : public ui::QtWindowController {
     Q_OBJECT
 
 public:
@@ -44,8 +44,6 @@ public:
     ~MainWindow() override;
 
     void makeKeyAndOrderFront() override;
-    void close() override;
-    bool setFrameAutosaveName(const std::string& name) override;
 
     views::QNLWindow& widget() const { return *window_; }
     QNLBGView& background() const { return *background_; }
@@ -63,9 +61,6 @@ public:
     // The context menu (right click) and its shortcuts; none before the
     // window is first shown.
     MenuView* menu() const { return menu_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build(const ui::WindowLayout& layout);

@@ -3,7 +3,6 @@
 #include "editor/ui/EditorFonts.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/WindowLayout.h"
-#include "editor/ui/WindowPictures.h"
 #include "platform/bundle/Bundle.h"
 
 #include <QLabel>
@@ -41,11 +40,11 @@ std::optional<QString> infoString(const platform::Bundle* bundle, const char* ke
 
 QNLAboutBoxController::QNLAboutBoxController(const ui::WindowLayout& layout, const platform::Bundle* bundle,
                                              std::string nib)
-    : editor::QNLWindow(std::move(nib)), bundle_(bundle), window_(std::make_unique<QWidget>())
+    : QtWindowController(std::move(nib)), bundle_(bundle), window_(std::make_unique<QWidget>())
 {
     window_->setWindowTitle(QStringLiteral("About VYR-7100 Ethernet"));
     window_->setFixedSize(layout.size);
-    ui::setWindowNames(*window_, QString::fromStdString(nibName()), {});
+    setQtWindow(*window_, {});
     movieView_ = addLabel(*window_, layout, "QNLMovieView", "movieView");
     versionField_ = addLabel(*window_, layout, "QNLVersionField", "versionField");
     interfaceField_ = addLabel(*window_, layout, "QNLInterfaceField", "interfaceField");
@@ -82,16 +81,7 @@ void QNLAboutBoxController::makeKeyAndOrderFront()
         awake_ = true;
         awakeFromNib();
     }
-    editor::QNLWindow::makeKeyAndOrderFront();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void QNLAboutBoxController::close()
-{
-    editor::QNLWindow::close();
-    window_->hide();
+    QtWindowController::makeKeyAndOrderFront();
 }
 
 } // namespace editor::views

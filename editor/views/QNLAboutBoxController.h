@@ -17,7 +17,7 @@
 // thread only, and the bundle outlives the window.
 #pragma once
 
-#include "editor/app/QNLViewModels.h"
+#include "editor/ui/QtWindowController.h"
 
 #include <QObject>
 
@@ -40,7 +40,7 @@ namespace editor::views {
 // The movie's still picture among the bundle's pictures.
 inline constexpr const char* kAboutMovieStill = "about_umbrion";
 
-class QNLAboutBoxController : public QObject, public editor::QNLWindow {
+class QNLAboutBoxController : public ui::QtWindowController {
     Q_OBJECT
 
 public:
@@ -51,7 +51,6 @@ public:
     ~QNLAboutBoxController() override;
 
     void makeKeyAndOrderFront() override;
-    void close() override;
 
     QWidget& widget() const { return *window_; }
     // None when the layout has no such view.

@@ -3,13 +3,10 @@
 #include "editor/app/QNLController.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/model/QNL_Constant_Server.h"
-#include "editor/ui/FrameAutosave.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/QNLDisplay.h"
 #include "editor/ui/QNLDisplayMatrix.h"
 #include "editor/ui/QNLMultiStateButton.h"
-#include "editor/ui/QtDialogs.h"
-#include "editor/ui/WindowPictures.h"
 #include "editor/views/QNLMatrix.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/log/Log.h"
@@ -79,7 +76,7 @@ QPixmap plainUnitPicture(QSize size)
 
 QNL_PeripheralController::QNL_PeripheralController(ui::WindowLayout layout, const std::string& nibName,
                                                    QNLController& master)
-    : editor::QNLWindow(nibName), layout_(std::move(layout)), master_(master)
+    : QtWindowController(nibName), layout_(std::move(layout)), master_(master)
 {
     setFrameAutosaveName(autosaveNameForNib(nibName));
 }
@@ -87,10 +84,6 @@ QNL_PeripheralController::QNL_PeripheralController(ui::WindowLayout layout, cons
 QNL_PeripheralController::~QNL_PeripheralController()
 {
     platform::app::NotificationCenter::defaultCenter().removeObserversOf(this);
-    if (window_) {
-        ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), nullptr);
-        window_->removeEventFilter(this);
-    }
 }
 
 std::string QNL_PeripheralController::autosaveNameForNib(const std::string& nibName)
@@ -132,10 +125,7 @@ void QNL_PeripheralController::loadWindow()
             displayViews_.push_back(display);
         }
     }
-    ui::setWindowNames(window, nib, QString::fromStdString(frameAutosaveName()));
-    ui::FrameAutosave::keep(window, QString::fromStdString(frameAutosaveName()));
-    window.installEventFilter(this);
-    ui::QtDialogs::registerWidget(static_cast<editor::QNLWindow*>(this), &window);
+    setQtWindow(window, { .postsActivation = true });
 }
 
 QWidget* QNL_PeripheralController::makeBaseView(const ui::ViewLayout& view, QWidget& window)
@@ -224,31 +214,9 @@ void QNL_PeripheralController::userEvent(const std::function<void()>& event) con
 
 void QNL_PeripheralController::makeKeyAndOrderFront()
 {
-    QWidget& shown = window();
+    window();
     wake();
-    editor::QNLWindow::makeKeyAndOrderFront();
-    shown.show();
-    shown.raise();
-    shown.activateWindow();
-}
-
-void QNL_PeripheralController::close()
-{
-    editor::QNLWindow::close();
-    if (window_)
-        window_->hide();
-}
-
-bool QNL_PeripheralController::setFrameAutosaveName(const std::string& name)
-{
-    if (!editor::QNLWindow::setFrameAutosaveName(name))
-        return false;
-    if (window_) {
-        const QString autosave = QString::fromStdString(name);
-        ui::setWindowNames(*window_, QString::fromStdString(nibName()), autosave);
-        ui::FrameAutosave::keep(*window_, autosave);
-    }
-    return true;
+    QtWindowController::makeKeyAndOrderFront();
 }
 
 bool QNL_PeripheralController::eventFilter(QObject* watched, QEvent* event)
@@ -258,11 +226,8 @@ bool QNL_PeripheralController::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::WindowActivate: {
         // Activated by a click as well as by makeKeyAndOrderFront.
+        // The base posts the activation.
         editor::QNLWindow::makeKeyAndOrderFront();
-        auto& centre = platform::app::NotificationCenter::defaultCenter();
-        const void* sender = static_cast<editor::QNLWindow*>(this);
-        centre.post(notification::kWindowDidBecomeMain, sender);
-        centre.post(notification::kWindowDidBecomeKey, sender);
         break;
     }
     case QEvent::WindowDeactivate:
@@ -275,7 +240,7 @@ bool QNL_PeripheralController::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return QtWindowController::eventFilter(watched, event);
 }
 
 } // namespace editor::views

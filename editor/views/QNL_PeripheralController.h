@@ -30,7 +30,7 @@
 // Main thread only; the application controller outlives its windows.
 #pragma once
 
-#include "editor/app/QNLViewModels.h"
+#include "editor/ui/QtWindowController.h"
 #include "editor/ui/WindowLayout.h"
 
 #include <QObject>
@@ -56,7 +56,7 @@ namespace editor::views {
 
 class QNLMatrix;
 
-class QNL_PeripheralController : public QObject, public editor::QNLWindow {
+class QNL_PeripheralController : public ui::QtWindowController {
     Q_OBJECT
 
 public:
@@ -67,8 +67,6 @@ public:
     static std::string autosaveNameForNib(const std::string& nibName);
 
     void makeKeyAndOrderFront() override;
-    void close() override;
-    bool setFrameAutosaveName(const std::string& name) override;
     // The close box always closes.
     bool windowShouldClose() const { return true; }
 
