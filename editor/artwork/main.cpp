@@ -12,7 +12,9 @@
 #include "platform/plist/PlistIO.h"
 
 #include <QDir>
+#include <QFile>
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <set>
@@ -63,6 +65,10 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder; a build's environment has none.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication application(argc, argv);
     editor::ui::loadEditorFonts();
 
