@@ -4,121 +4,27 @@
 // name, a second command changes it, the jog wheel's command shows again
 // when the jog is selected again, and the emulation box sends the
 // emulation action.
-#include "editor/inspector/InspectorController.h"
+#include "tests/editor/inspector/InspectorDriverFixture.h"
 
 #include "editor/inspector/QNLBuiltInActionEditorView.h"
 #include "editor/inspector/QNLEmulationActionEditorView.h"
 #include "editor/model/QNLBuiltInAction.h"
 #include "editor/model/QNLEmulationAction.h"
-#include "editor/model/QNLStandardActionTypes.h"
-#include "editor/ui/ColumnBrowser.h"
-#include "editor/ui/TabView.h"
-#include "tests/editor/app/ControllerTestSupport.h"
 #include "tests/editor/inspector/BuiltInLibraryFixture.h"
-#include "tests/editor/ui/MainWindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QTest>
-
-#include <stdexcept>
 
 namespace editor::inspector {
 namespace {
 
-using editor::testing::DriverMessage;
+using testing::DriverMessage;
+using testing::kK2;
 namespace keys = archive_keys;
 
-constexpr std::int32_t kK2 = 2;
-
-class BuiltInAndEmulationWithDriverTest : public tests::MainWindowFixture {
+class BuiltInAndEmulationWithDriverTest : public testing::InspectorDriverFixture {
 protected:
-    BuiltInAndEmulationWithDriverTest()
-    {
-        storeModel();
-        testing::writeLibrary();
-    }
-
-    // Default, K1 (bundle id "org.example.k1") and K2 ('ABCD', emulation 1).
-    static void storeModel()
-    {
-        auto model = VYR7100ModelData::create();
-        model->addKeysetWithNameSignatureAndBundleID("K1", 0, "org.example.k1");
-        model->addKeysetWithNameAndSignature("K2", platform::fourCC("ABCD"))->setEmulationMode(1);
-        platform::PlistDictionary archive;
-        model->writeTo(archive);
-        ASSERT_TRUE(platform::Preferences::setValue(keys::preferences::kModelData, platform::Plist(std::move(archive)),
-                                                    QNL_EditorPreferencesDomain));
-        QNLModelData::resetDefaultModelData();
-    }
-
-    // The inspector on K2's first control of `type`, its tab `tab` shown.
-    template <class Editor>
-    Editor& startOn(std::int32_t type, const char* tab)
-    {
-        if (!controller) {
-            startDriverStandIn();
-            startController();
-            controller->setSelectedKeyset(kK2);
-            controller->showInspector();
-            inspector = dynamic_cast<InspectorController*>(controller->inspectorWindow());
-            if (!inspector)
-                throw std::runtime_error("the window factory made no inspector");
-        }
-        select(type);
-        const InspectorPageView& page = inspector->page(type);
-        EXPECT_TRUE(page.editorTabs->selectTabWithIdentifier(tab));
-        auto* editor = dynamic_cast<Editor*>(page.editorTabs->selectedPage());
-        if (!editor)
-            throw std::runtime_error(std::string("no editor on the tab ") + tab);
-        return *editor;
-    }
-    void select(std::int32_t type)
-    {
-        const auto at = editor::testing::firstControlOfTypeIn(*controller->modelData()->keysetAtIndex(kK2)->layerAtIndex(0), type);
-        ASSERT_TRUE(at);
-        controller->selectionChangedInSummaryWindowToGroupAndControl(at->group, at->index);
-        ASSERT_EQ(inspector->model().selectedEditor(), type);
-    }
-
-    static void doubleClickRow(ui::ColumnBrowser& browser, int column, int row)
-    {
-        QListWidget* list = browser.listOfColumn(column);
-        QPoint at;
-        ASSERT_TRUE(list && waitForQt([&] {
-            at = list->visualItemRect(list->item(row)).center();
-            return list->isVisible() && !at.isNull();
-        }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-
-    // The edits that reached the driver since the last call (the address
-    // and statuses of the first activation left out).
-    std::vector<DriverMessage> toDriver()
-    {
-        std::vector<DriverMessage> edits;
-        for (DriverMessage& m : editor::testing::driverMessagesUntilMarker(*driverStandIn, kEditorPatience))
-            if (m.idText() != "RSoc" && m.idText() != "QPSC")
-                edits.push_back(std::move(m));
-        return edits;
-    }
-    static std::unique_ptr<QNLAction> actionIn(const DriverMessage& m)
-    {
-        const platform::PlistDictionary fields = m.dictionary();
-        const platform::PlistDictionary* archive = fields.dictionary(keys::message::kActionObject);
-        return archive ? QNLStandardActionTypes::createActionFromArchiveAndControl(*archive, nullptr) : nullptr;
-    }
-    static std::vector<std::string> ids(const std::vector<DriverMessage>& messages)
-    {
-        std::vector<std::string> out;
-        for (const DriverMessage& m : messages)
-            out.push_back(m.idText());
-        return out;
-    }
-
-    InspectorController* inspector = nullptr;
+    BuiltInAndEmulationWithDriverTest() { testing::writeLibrary(); }
 };
 
 TEST_F(BuiltInAndEmulationWithDriverTest, ALibraryCommandReachesTheDriverAndNamesTheButton)
