@@ -4,6 +4,7 @@
 #include "editor/inspector/QNLDisplayEmulationActionEditorView.h"
 #include "editor/model/QNLControl.h"
 #include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/TextEntry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,8 +91,7 @@ void QNLEmulationActionEditorView::buildGroupElements()
     emulatedControlNumberField_ = new ui::TextField(controlNumberEnabler_);
     emulatedControlNumberField_->setTag(kNumberFieldTag);
     emulatedControlNumberField_->setFixedWidth(48);
-    connect(emulatedControlNumberField_, &QLineEdit::editingFinished, this,
-            [this] { handleActionParameterChange(kNumberFieldTag); });
+    ui::onTextEntered(*emulatedControlNumberField_, *this, [this] { handleActionParameterChange(kNumberFieldTag); });
     emulatedControlNumberStepper_ = new ui::Stepper(controlNumberEnabler_);
     emulatedControlNumberStepper_->setTag(kStepperTag);
     emulatedControlNumberStepper_->setRange(0, kStepperMaximum);

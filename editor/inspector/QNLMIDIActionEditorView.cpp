@@ -2,6 +2,7 @@
 
 #include "editor/inspector/RadioMatrix.h"
 #include "editor/ui/Matrix.h"
+#include "editor/ui/TextEntry.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -89,7 +90,7 @@ QNLMIDIActionEditorView::ByteEditors QNLMIDIActionEditorView::addByteEditors(QWi
     editors.field->setTag(fieldTag);
     editors.stepper->setTag(fieldTag + 1);
     editors.stepper->setRange(range.minimum, range.maximum);
-    connect(editors.field, &QLineEdit::editingFinished, this, [this, fieldTag] { handleActionParameterChange(fieldTag); });
+    ui::onTextEntered(*editors.field, *this, [this, fieldTag] { handleActionParameterChange(fieldTag); });
     connect(editors.stepper, &QSpinBox::valueChanged, this,
             [this, fieldTag] { handleActionParameterChange(fieldTag + 1); });
     row->addWidget(editors.field);

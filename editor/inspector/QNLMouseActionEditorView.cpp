@@ -4,6 +4,7 @@
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/model/QNLModelData.h"
 #include "editor/model/QNL_Constant_Server.h"
+#include "editor/ui/TextEntry.h"
 #include "platform/app/NotificationCenter.h"
 
 #include <QHBoxLayout>
@@ -65,8 +66,7 @@ QNLMouseActionEditorView::QNLMouseActionEditorView(EditorFamily family, QNLActio
             [this] { handleActionParameterChange(mouse_tag::kPartialNameCheck); });
     partialNameField_ = new ui::TextField(content);
     partialNameField_->setTag(mouse_tag::kPartialNameField);
-    connect(partialNameField_, &QLineEdit::editingFinished, this,
-            [this] { handleActionParameterChange(mouse_tag::kPartialNameField); });
+    ui::onTextEntered(*partialNameField_, *this, [this] { handleActionParameterChange(mouse_tag::kPartialNameField); });
     name->addWidget(partialNameCheck_);
     name->addWidget(partialNameField_);
     layout->addLayout(name);

@@ -115,13 +115,9 @@ TEST_F(ActionEditorViewsTest, TheMIDIEditorBuildsClampedCustomMessagesAndNoneRem
         if (!qobject_cast<QAbstractSpinBox*>(field->parent()))
             fields.append(field);
     ASSERT_EQ(fields.size(), 3);
-    const auto type = [&](QLineEdit* field, const QString& text) {
-        field->setText(text);
-        Q_EMIT field->editingFinished();
-    };
-    type(fields[0], "17");
-    type(fields[1], "241");
-    type(fields[2], "200");
+    tests::enterText(fields[0], "17");
+    tests::enterText(fields[1], "241");
+    tests::enterText(fields[2], "200");
     const auto& bytes = action->message().bytes();
     EXPECT_EQ(bytes[0], 0x8F) << "channel 17 stays channel 16 of note off";
     EXPECT_EQ(bytes[1], 0x7F) << "241 is stored as 127, not as the value placeholder";

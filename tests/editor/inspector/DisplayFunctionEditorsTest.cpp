@@ -49,15 +49,6 @@
 namespace editor::inspector {
 namespace {
 
-// Typed over the field's text, then Return.
-void enterText(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 // Opens the icon pop-up's menu, keeps its picture in `pictureFile` and
 // clicks icon `icon` in it; true when the menu was seen open. The menu runs
 // its own loop, so the choice is made while it is open.
@@ -131,7 +122,7 @@ TEST_F(DisplayFunctionEditorsTest, TextEnteredIntoAnUncheckedEditorChecksItAndUn
 {
     auto& editor = show<QNLLCDDisplayTextActionEditorView>();
     ASSERT_FALSE(editor.textCheckBox()->isChecked());
-    enterText(editor.textField(), "Hello");
+    tests::enterText(editor.textField(), "Hello");
     EXPECT_TRUE(editor.textCheckBox()->isChecked());
     EXPECT_EQ(container.actionType(), 0x100001);
     EXPECT_EQ(storedText(), "Hello");
@@ -167,7 +158,7 @@ TEST_F(DisplayFunctionEditorsTest, LCDButtonLinesJoinWithLineFeedsAndStoredTexts
         e.editor->updateForNewAction();
         cells[0]->setText("A");
         cells[1]->setText("");
-        enterText(cells[2], "C");
+        tests::enterText(cells[2], "C");
         EXPECT_EQ(container.actionType(), e.type);
         EXPECT_EQ(storedText(), "A\n\nC") << "an empty cell still counts as a line";
         EXPECT_TRUE(e.editor->textCheckBox()->isChecked());
@@ -393,7 +384,7 @@ TEST_F(DisplayPagesTest, TextTypedOnTheLineTabPostsTheDisplaysNewFunction)
     auto* text = editorOnTab<QNLLCDDisplayTextActionEditorView>(line->qnlControlType(), "TEXT");
     ASSERT_NE(text, nullptr);
     notes.clear();
-    enterText(text->textField(), "Take 1");
+    tests::enterText(text->textField(), "Take 1");
     EXPECT_EQ(notes.count(notification::kInsertEditedDisplayAction), 1);
     const QNLAction* function = inspector.model().editedAction().action();
     ASSERT_NE(function, nullptr);
@@ -414,7 +405,7 @@ TEST_F(DisplayPagesTest, ATabShownAgainShowsTheFunctionAnotherTabMadeSince)
     selectDisplay(line);
     auto* text = editorOnTab<QNLLCDDisplayTextActionEditorView>(line->qnlControlType(), "TEXT");
     ASSERT_NE(text, nullptr);
-    enterText(text->textField(), "Hi");
+    tests::enterText(text->textField(), "Hi");
     auto* names = editorOnTab<QNLLCDDisplayEncoderNameActionEditorView>(line->qnlControlType(), "ENAM");
     ASSERT_NE(names, nullptr);
     EXPECT_FALSE(names->encoderNamesCheckBox()->isChecked());
@@ -516,7 +507,7 @@ TEST_F(DisplayFunctionsWithDriverTest, ATextAndAnIconReachTheDriverAndTheModelSa
     tests::clickAt(qobject_cast<QWidget*>(place->children().front()), {5, 5});
     ASSERT_EQ(inspector.model().selectedEditor(), control_type::kLCDLine);
     auto& text = editorOnTab<QNLLCDDisplayTextActionEditorView>(inspector, control_type::kLCDLine, "TEXT");
-    enterText(text.textField(), "Take 1");
+    tests::enterText(text.textField(), "Take 1");
     const auto sentText = nextFunctionToDriver();
     ASSERT_TRUE(sentText);
     EXPECT_EQ(sentText->actionType(), 0x100001);

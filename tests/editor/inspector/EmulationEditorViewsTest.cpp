@@ -29,11 +29,6 @@ protected:
     {
         return tabOf<E>(control, "EMUL");
     }
-    static void type(QLineEdit* field, const QString& text)
-    {
-        field->setText(text);
-        Q_EMIT field->editingFinished();
-    }
     static QStringList titles(const QComboBox* popup)
     {
         QStringList out;
@@ -73,7 +68,7 @@ TEST_F(EmulationEditorViewsTest, TheButtonEditorChoosesGroupsNamesAndChannels)
     choose(editor->emulatedGroupPopup(), 17);
     EXPECT_TRUE(editor->controlNameEnabler()->isHidden());
     EXPECT_FALSE(editor->controlNumberEnabler()->isHidden());
-    type(editor->emulatedControlNumberField(), "12");
+    tests::enterText(editor->emulatedControlNumberField(), "12");
     EXPECT_EQ(editor->emulatedControlNumberField()->text(), "8");
     EXPECT_EQ(editor->emulatedControlNumberStepper()->value(), 8);
     EXPECT_EQ(edited()->emulatedControl(), 7);

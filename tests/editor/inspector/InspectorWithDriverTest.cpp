@@ -105,17 +105,12 @@ protected:
     // then Return.
     static void typeName(InspectorController& inspector, const QString& name)
     {
-        QLineEdit* field = inspector.userNameField();
-        focus(inspector, field);
-        field->selectAll();
-        QTest::keyClicks(field, name);
-        QTest::keyClick(field, Qt::Key_Return);
+        focus(inspector.userNameField());
+        tests::enterText(inspector.userNameField(), name);
     }
-    static void focus(InspectorController& inspector, QWidget* widget)
+    static void focus(QWidget* widget)
     {
-        inspector.panel().activateWindow();
-        widget->setFocus(Qt::MouseFocusReason);
-        EXPECT_TRUE(tests::waitForQt([&] { return widget->hasFocus(); }, kEditorPatience)) << widget->metaObject()->className();
+        EXPECT_TRUE(tests::giveFocus(widget, kEditorPatience)) << widget->metaObject()->className();
     }
 
     // The next message with `id` that the driver's stand-in printed.
@@ -274,11 +269,11 @@ TEST_F(InspectorWithDriverTest, ANameIsSentOncePerEditNeverForANameTheFieldWasGi
     (void)toDriverUntilMarker();
 
     typeName(inspector, "Go");
-    focus(inspector, elsewhere);
+    focus(elsewhere);
     EXPECT_EQ(namesSent(), (std::vector<std::string> {"Go"})) << "Return sends the name; leaving the field, nothing more";
-    focus(inspector, field);
+    focus(field);
     QTest::keyClicks(field, "!");
-    focus(inspector, elsewhere);
+    focus(elsewhere);
     EXPECT_EQ(namesSent(), (std::vector<std::string> {"Go!"})) << "leaving the field after typing sends the name";
 
     // Texts the field is given while the user is in it are not the user's.
@@ -295,11 +290,11 @@ TEST_F(InspectorWithDriverTest, ANameIsSentOncePerEditNeverForANameTheFieldWasGi
          }, "", {}},
     };
     for (const auto& c : cases) {
-        focus(inspector, field);
+        focus(field);
         c.give();
         EXPECT_EQ(field->text(), c.shown) << c.what;
         EXPECT_EQ(namesSent(), c.sent) << c.what;
-        focus(inspector, elsewhere);
+        focus(elsewhere);
         EXPECT_TRUE(namesSent().empty()) << "leaving the field after " << c.what << " sends no name";
     }
     EXPECT_EQ(controlIn(1, 0, 5, 0)->userName(), "Undo All");

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -288,6 +289,20 @@ void sendNativeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::Keyboa
         QSpontaneKeyEvent::setSpontaneous(&event);
         qApp->notify(widget, &event);
     }
+}
+
+void enterText(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+bool giveFocus(QWidget* widget, double seconds)
+{
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    return waitForQt([widget] { return widget->hasFocus(); }, seconds);
 }
 
 bool clickButton(QWidget* window, const QString& title)

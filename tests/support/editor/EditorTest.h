@@ -58,6 +58,7 @@
 #include <vector>
 
 class QApplication;
+class QLineEdit;
 class QDialog;
 class QImage;
 class QWidget;
@@ -204,6 +205,12 @@ void typeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModi
 // capture, which reads the keycode), delivered as from the window system.
 void sendNativeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers,
                    quint32 xKeycode);
+// The user types `text` over the field's whole text, then Return.
+void enterText(QLineEdit* field, const QString& text);
+// The user clicks into `widget`: its window becomes the active one and
+// the widget takes the focus; false when it has no focus within `seconds`
+// (a hidden or disabled widget takes none).
+bool giveFocus(QWidget* widget, double seconds);
 // Clicks the button titled `title` of an alert or panel (mnemonic
 // ampersands ignored); false when the window has no such button.
 bool clickButton(QWidget* window, const QString& title);
