@@ -14,8 +14,6 @@
 #include "tests/support/editor/EditorTest.h"
 
 #include <QDir>
-#include <QPainter>
-#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 
@@ -49,15 +47,7 @@ protected:
     bool saveMainWindowPicture(const QString& stage, const std::vector<QWidget*>& popups = {})
     {
         auto* main = dynamic_cast<editor::views::MainWindow*>(&controller->mainWindow());
-        if (!main)
-            return false;
-        QWidget& window = main->widget();
-        QPixmap picture = window.grab();
-        QPainter painter(&picture);
-        for (QWidget* popup : popups)
-            painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
-        painter.end();
-        return picture.save(QDir(pictures->folder()).filePath("QNLMainWindPos-" + stage + ".png"));
+        return main && savePicture(main->widget(), "QNLMainWindPos-" + stage, popups);
     }
 
     // The driver's stand-in printed `line`, now or within the patience.

@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <QBitmap>
-#include <QCursor>
-#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,11 +245,7 @@ TEST_F(MainWindowTest, ADragKeepsTheGrabPointAndStopsTheTopAtTheScreensTop)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(widget.dragOrigin(c.pointer), c.origin);
-        // The pointer where the window system has it, then a drag event.
-        QCursor::setPos(c.pointer);
-        const QPointF local = window.background().mapFromGlobal(QPointF(c.pointer));
-        QMouseEvent drag(QEvent::MouseMove, local, QPointF(c.pointer), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window.background(), &drag);
+        tests::dragTo(&window.background(), c.pointer);
         EXPECT_EQ(widget.pos(), c.origin) << c.pointer.x() << "," << c.pointer.y();
     }
 }

@@ -16,6 +16,7 @@
 #include "editor/views/QNLBankTextMatrix.h"
 #include "editor/views/QNLChannelMatrix.h"
 #include "editor/views/QNLLCDButtonControlMatrix.h"
+#include "editor/views/QNLWindow.h"
 #include "editor/views/QNL_LCD_Button_Display.h"
 #include "platform/app/NotificationCenter.h"
 #include "tests/support/editor/EditorTest.h"
@@ -23,8 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 #include <QTest>
 
@@ -137,10 +138,55 @@ TEST_F(ExpanderWindowTest, ADragStopsWithTheWindowsTopAtTheScreensTop)
 {
     ExpanderController& expander = open();
     ExpanderWindow& window = expander.widget();
+    auto* background = window.findChild<QNLBGView*>();
+    ASSERT_NE(background, nullptr);
+    window.move(200, 150);
+    ASSERT_TRUE(waitForQt([&] { return window.pos() == QPoint(200, 150); }));
+    // Grabbed by its body, where no control lies.
+    const QPoint grab(30, 20);
+    ASSERT_EQ(window.childAt(grab), background);
+    QTest::mousePress(background, Qt::LeftButton, Qt::NoModifier, grab);
+    EXPECT_EQ(window.initialLocation(), grab);
+
     const int screenTop = QGuiApplication::primaryScreen()->geometry().top();
-    window.mouseDownAt(window.frameGeometry().topLeft() + QPoint(30, 20));
-    EXPECT_EQ(window.dragOrigin(QPoint(400, screenTop - 300)).y(), screenTop);
-    EXPECT_EQ(window.dragOrigin(QPoint(400, screenTop + 220)), QPoint(370, screenTop + 200)) << "below, it follows";
+    struct Case {
+        QPoint pointer, origin;
+    } cases[] = {
+        { QPoint(500, 300), QPoint(470, 280) },
+        { QPoint(400, screenTop - 300), QPoint(370, screenTop) }, // its top stops at the screen's
+        { QPoint(400, screenTop + 220), QPoint(370, screenTop + 200) }, // below, it follows
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window.dragOrigin(c.pointer), c.origin);
+        tests::dragTo(background, c.pointer);
+        EXPECT_EQ(window.frameGeometry().topLeft(), c.origin) << c.pointer.x() << "," << c.pointer.y();
+    }
+    QTest::mouseRelease(background, Qt::LeftButton, Qt::NoModifier, background->mapFromGlobal(QCursor::pos()));
+}
+
+TEST_F(ExpanderWindowTest, AClickOnAButtonsRimSelectsTheButtonAndOnItsTextTheDisplay)
+{
+    ExpanderController& expander = open();
+    ExpanderWindow& window = expander.widget();
+    QNLLCDButtonControlMatrix& buttons = *expander.lcdButtonMatrix();
+    tests::clickCell(*expander.bankSelectorMatrix(), 1);
+    for (int i = 0; i < int(buttons.cells().size()); ++i) {
+        const int position = buttons.cells()[std::size_t(i)].tag;
+        SCOPED_TRACE(testing::Message() << "button " << position);
+        const QRect cell = buttons.cellFrame(i).translated(buttons.mapTo(&window, QPoint(0, 0)));
+        ASSERT_TRUE(cell.contains(expander.lcdButtonDisplay(position)->geometry())) << "the text lies on the button";
+
+        tests::clickInWindow(&window, cell.center());
+        EXPECT_TRUE(controller->displaySelected());
+        EXPECT_EQ(controller->selectedDisplayGroup(), kButtonDisplays);
+        EXPECT_EQ(controller->selectedDisplay(), 8 + position);
+
+        tests::clickInWindow(&window, QPoint(cell.center().x(), cell.top() + 2));
+        EXPECT_FALSE(controller->displaySelected());
+        EXPECT_EQ(controller->selectedGroup(), kLCDButtons);
+        EXPECT_EQ(controller->selectedControl(), 8 + position);
+        EXPECT_EQ(litCells(buttons), std::set<int> { position });
+    }
 }
 
 TEST_F(ExpanderWindowTest, TheBankSelectorKeepsTheChannelSelectedAndAloneAnnouncesTheBank)
@@ -267,21 +313,6 @@ TEST_F(ExpanderWindowTest, TheLCDButtonsShowTheirColoursAndAColourThatIsNoneAsNo
     }
 }
 
-// Pixels of `area` that the view itself draws (its text, translucent white
-// on its clear ground), rendered alone on black.
-int textPixels(QWidget& view, QRect area)
-{
-    QImage image(view.size(), QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) > 40)
-                ++count;
-    return count;
-}
-
 TEST_F(ExpanderWindowTest, AButtonsTextIsLaidOutForItsLinesAndOnlyTextFunctionsAreDrawn)
 {
     startDriverStandIn();
@@ -310,13 +341,13 @@ TEST_F(ExpanderWindowTest, AButtonsTextIsLaidOutForItsLinesAndOnlyTextFunctionsA
     const QRect bottom(0, h - h / 3, w, h / 3);
     const QRect left(0, 0, w / 4, h);
     const QRect right(w - w / 4, 0, w / 4, h);
-    EXPECT_GT(textPixels(three, top), 0) << "three lines reach the top";
-    EXPECT_GT(textPixels(three, bottom), 0) << "the last line sits on the bottom";
-    EXPECT_EQ(textPixels(three, left), 0) << "centred";
-    EXPECT_EQ(textPixels(three, right), 0) << "centred";
-    EXPECT_GT(textPixels(one, bottom), 0) << "one line is drawn inside the view";
-    EXPECT_GT(textPixels(one, QRect(0, 0, w, h)), 0);
-    EXPECT_EQ(textPixels(names, QRect(0, 0, w, h)), 0) << "button names draw no text";
+    EXPECT_GT(tests::drawnPixels(three, top), 0) << "three lines reach the top";
+    EXPECT_GT(tests::drawnPixels(three, bottom), 0) << "the last line sits on the bottom";
+    EXPECT_EQ(tests::drawnPixels(three, left), 0) << "centred";
+    EXPECT_EQ(tests::drawnPixels(three, right), 0) << "centred";
+    EXPECT_GT(tests::drawnPixels(one, bottom), 0) << "one line is drawn inside the view";
+    EXPECT_GT(tests::drawnPixels(one, QRect(0, 0, w, h)), 0);
+    EXPECT_EQ(tests::drawnPixels(names, QRect(0, 0, w, h)), 0) << "button names draw no text";
 }
 
 TEST_F(ExpanderWindowTest, ARenamedEncoderRedrawsTheButtonThatListsItOnlyInItsBank)
@@ -376,7 +407,8 @@ TEST_F(ExpanderWindowTest, TheWindowIsPicturedWithALitChannelAndButtonTexts)
     EXPECT_TRUE(litCells(*expander.matrixWithTag(kMutes)).empty()) << "one control is selected";
     tests::clickCell(*expander.matrixWithTag(kMutes), 3);
 
-    // Shown again, the window leaves its picture as it is now.
+    // Shown again, the window leaves its picture as it is now; and this
+    // stage's own, which no other test's showing replaces.
     bool pictured = false;
     QObject::connect(pictures.get(), &ui::WindowPictures::pictureWritten,
                      [&](const QString& path) { pictured = pictured || path.endsWith("/QNLExpWindPos.png"); });
@@ -385,6 +417,7 @@ TEST_F(ExpanderWindowTest, TheWindowIsPicturedWithALitChannelAndButtonTexts)
     controller->openExpanderWindow();
     EXPECT_TRUE(waitForQt([&] { return pictured; }));
     EXPECT_EQ(litCells(*expander.matrixWithTag(kMutes)), std::set<int> { 3 });
+    EXPECT_TRUE(savePicture(expander.widget(), "QNLExpWindPos-lit"));
 }
 
 } // namespace

@@ -179,6 +179,34 @@ TEST_F(FramoraLCDButtonsTest, AViewDrawsTheIconOrTextOfItsButtonInTheBankShown)
     EXPECT_GT(opaquePixels(), 0) << "black text on the selected look";
 }
 
+TEST_F(FramoraLCDButtonsTest, ATextFillsTheViewUpFromTheBottomCentred)
+{
+    QWidget window;
+    auto* view = new QNL_Framora_LCD_Button_Display(&window, 5);
+    view->setGeometry(10, 10, 60, 32);
+    view->setBankSource([] { return 0; });
+    view->awakeFromNib();
+    QNLControl* display = buttonDisplay(5);
+    ASSERT_TRUE(display);
+    const int w = view->width();
+    const int h = view->height();
+    const QRect top(0, 0, w, h / 3);
+    const QRect bottom(0, h - h / 3, w, h / 3);
+    const QRect sides[] = { QRect(0, 0, w / 4, h), QRect(w - w / 4, 0, w / 4, h) };
+    struct Case {
+        const char* text;
+        bool reachesTop;
+    } cases[] = { { "WWW\nWWW\nWWW", true }, { "WWW", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        display->adoptAction(std::make_unique<QNLFramoraLCDButtonDisplayTextAction>(display, c.text));
+        EXPECT_EQ(tests::drawnPixels(*view, top) > 0, c.reachesTop);
+        EXPECT_GT(tests::drawnPixels(*view, bottom), 0) << "the last line sits on the bottom";
+        for (const QRect& side : sides)
+            EXPECT_EQ(tests::drawnPixels(*view, side), 0) << "centred";
+    }
+}
+
 TEST_F(FramoraLCDButtonsTest, ASelectedDisplayKeepsItsPositionsViewSelectedInEveryBank)
 {
     QWidget window;

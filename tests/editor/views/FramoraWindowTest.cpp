@@ -271,6 +271,13 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
     QNL_FramoraWindowController& panel = openPanel();
     auto* buttons = dynamic_cast<QNLFramoraLCDButtonMatrix*>(panel.matrixWithTag(44));
     ASSERT_TRUE(buttons);
+    // Ctrl (Command) picks a button as Shift does, and a second pick drops it.
+    for (bool marked : { true, false }) {
+        notes.clear();
+        clickCell(buttons, 12, Qt::ControlModifier);
+        EXPECT_EQ(notes.count("QNLFRBtnSelChg"), 1);
+        EXPECT_EQ(buttons->cellWithTag(12)->image.endsWith("_sel_off"), marked);
+    }
     for (int cell : { 4, 7, 9 }) {
         notes.clear();
         clickCell(buttons, cell, Qt::ShiftModifier);
@@ -288,6 +295,10 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
             controller->selectedKeyset(), controller->selectedLayer(), 3, i);
         display->adoptAction(std::make_unique<QNLFramoraLCDButtonDisplayIconAction>(display, i % 40));
     }
+    QNLControl* line6 = controller->modelData()->displayForKeysetLayerGroupAtIndex(
+        controller->selectedKeyset(), controller->selectedLayer(), controller->constantServer().lcdDisplayGroupID(), 6);
+    ASSERT_TRUE(line6);
+    line6->adoptAction(std::make_unique<QNLLCDDisplayTextAction>(line6, "Clip Bank 1"));
     clickCell(buttons, 15);
     EXPECT_EQ(buttons->cellWithTag(15)->state, 1);
     EXPECT_TRUE(controller->framoraMenuActive()) << "the Framora menu joins while the panel is main";
@@ -302,6 +313,7 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
     choosePanel();
     EXPECT_TRUE(panel.window().isVisible()) << "shown again";
     EXPECT_TRUE(waitForQt([&] { return pictured; })) << "the panel leaves its picture";
+    EXPECT_TRUE(savePicture(panel.window(), "QNLVYR7kFramoraWindPos-marked"));
 
     auto& grouping = controller->grouping();
     QNLMenuItem* newGroup =
@@ -321,8 +333,32 @@ TEST_F(FramoraWindowTest, MarkedButtonsMakeAGroupInTheSheetOnThePanel)
     QTest::keyClicks(field, "G1");
     EXPECT_EQ(grouping.groupNameField().text(), "G1");
     EXPECT_TRUE(waitForQt([&] { return sheetPictured; })) << "the sheet on the panel leaves its picture";
+    EXPECT_TRUE(savePicture(panel.window(), "QNLVYR7kFramoraWindPos-sheet", { sheet }));
     ASSERT_TRUE(tests::clickButton(sheet, "OK"));
     EXPECT_EQ(sent("CrCG"), "CrCG 20 0300000000000000040000000700000009000000");
+}
+
+TEST_F(FramoraWindowTest, AClickOnAButtonsRimSelectsTheButtonAndOnItsTextTheDisplay)
+{
+    QNL_FramoraWindowController& panel = openPanel();
+    QWidget& window = panel.window();
+    ui::Matrix* buttons = panel.matrixWithTag(44);
+    ASSERT_TRUE(buttons);
+    clickCell(panel.bankSelectorMatrix(), 2);
+    for (int i = 0; i < int(buttons->cells().size()); ++i) {
+        const int position = buttons->cells()[std::size_t(i)].tag;
+        SCOPED_TRACE(testing::Message() << "button " << position);
+        const QRect cell = buttons->cellFrame(i).translated(buttons->mapTo(&window, QPoint(0, 0)));
+
+        tests::clickInWindow(&window, cell.center());
+        EXPECT_TRUE(controller->displaySelected());
+        EXPECT_EQ(controller->selectedDisplayGroup(), 3);
+        EXPECT_EQ(controller->selectedDisplay(), 80 + position);
+
+        tests::clickInWindow(&window, QPoint(cell.center().x(), cell.top() + 2));
+        EXPECT_FALSE(controller->displaySelected());
+        EXPECT_EQ(onscreen(), std::make_pair(44, 80 + position));
+    }
 }
 
 TEST_F(FramoraWindowTest, AColourChosenInTheInspectorShowsOnTheButtonsCellInItsBank)

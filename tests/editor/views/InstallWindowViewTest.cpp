@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -72,11 +71,6 @@ protected:
         installer->startInstall(names, false, true);
     }
 
-    void savePicture(InstallWindowView& view, const QString& stage)
-    {
-        view.grab().save(QDir(pictures->folder()).filePath("installWindow-" + stage + ".png"));
-    }
-
     static void typeInto(QLineEdit* field, const QString& text)
     {
         field->selectAll();
@@ -109,7 +103,7 @@ TEST_F(InstallWindowViewTest, ContinueInstallsFinishShowsThePageInTheMessagesPla
             EXPECT_EQ(button->text(), title);
             EXPECT_TRUE(button->isVisible()) << title;
         }
-        savePicture(w, "first");
+        EXPECT_TRUE(savePicture(w, "installWindow-first"));
 
         tests::clickAt(w.continueButton(), w.continueButton()->rect().center());
         const QString text = w.messageView()->toPlainText();
@@ -118,7 +112,7 @@ TEST_F(InstallWindowViewTest, ContinueInstallsFinishShowsThePageInTheMessagesPla
         EXPECT_FALSE(w.cancelButton()->isVisible());
         EXPECT_EQ(w.continueButton()->text(), "Finish");
         EXPECT_TRUE(w.continueButton()->isVisible());
-        savePicture(w, "finish");
+        EXPECT_TRUE(savePicture(w, "installWindow-finish"));
 
         const QRect before = w.geometry();
         const QRect message = w.messageView()->geometry();
@@ -133,7 +127,7 @@ TEST_F(InstallWindowViewTest, ContinueInstallsFinishShowsThePageInTheMessagesPla
         EXPECT_EQ(w.cancelButton()->text(), "Setup Later");
         EXPECT_EQ(w.continueButton()->text(), "Apply");
         EXPECT_TRUE(w.cancelButton()->isVisible());
-        savePicture(w, "setup");
+        EXPECT_TRUE(savePicture(w, "installWindow-setup"));
 
         enterSurface(*page, { "127", "0", "0", "1" }, "65535");
         const int beeps = dialogs->beeps();
@@ -178,7 +172,7 @@ TEST_F(InstallWindowViewTest, StatusCellsFollowThePagesRulesAndTheHelpIndexShows
 
         clickCell(page->helpIndex(), 1);
         EXPECT_TRUE(page->helpDisplay()->toPlainText().contains("Peripheral units"));
-        savePicture(w, "setup-statuses");
+        EXPECT_TRUE(savePicture(w, "installWindow-setup-statuses"));
         tests::clickAt(w.cancelButton(), w.cancelButton()->rect().center());
     });
     EXPECT_EQ(installer->installStage(), QNLInstaller::Done) << "Setup Later ends the installation";

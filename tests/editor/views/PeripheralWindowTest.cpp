@@ -302,6 +302,8 @@ TEST_F(PeripheralWindowTest, EachUnitsCellsAndWidgetPartsSelectTheirDataControls
         choosePeripheral(index);
         const QString name = QString::fromStdString("/" + unit->frameAutosaveName() + ".png");
         EXPECT_TRUE(waitForQt([&] { return lastPicture.endsWith(name); })) << unit->nibName();
+        // This stage's own, which no other test's showing replaces.
+        EXPECT_TRUE(savePicture(unit->window(), QString::fromStdString(unit->frameAutosaveName() + "-lit")));
     }
     ui::QNLDisplayMatrix* left = dynamic_cast<QNL_PeripheralController*>(controller->peripheralWindow(0))
                                      ->displayMatrixWithTag(1);

@@ -18,11 +18,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -193,6 +199,16 @@ EditorTest::~EditorTest()
     driverStandIn.reset();
 }
 
+bool EditorTest::savePicture(QWidget& window, const QString& name, const std::vector<QWidget*>& popups)
+{
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    for (QWidget* popup : popups)
+        painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    painter.end();
+    return picture.save(QDir(pictures->folder()).filePath(name + ".png"));
+}
+
 ChildProcess& EditorTest::startDriverStandIn(const Answers& answers)
 {
     std::vector<std::string> argv { binDir() + "/vyr7k-port", "listen", "QNL_VYR7k" };
@@ -264,11 +280,40 @@ void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers, Qt:
     QTest::mouseClick(widget, button, modifiers, point);
 }
 
+void clickInWindow(QWidget* window, QPoint point, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = window->childAt(point);
+    if (!target)
+        target = window;
+    clickAt(target, target->mapFrom(window, point), modifiers);
+}
+
+void dragTo(QWidget* widget, QPoint globalPointer)
+{
+    QCursor::setPos(globalPointer);
+    const QPointF local = widget->mapFromGlobal(QPointF(globalPointer));
+    QMouseEvent drag(QEvent::MouseMove, local, QPointF(globalPointer), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drag);
+}
+
 void clickCell(editor::ui::Matrix& matrix, int tag, Qt::KeyboardModifiers modifiers)
 {
     for (std::size_t i = 0; i < matrix.cells().size(); ++i)
         if (matrix.cells()[i].tag == tag)
             clickAt(&matrix, matrix.cellFrame(int(i)).center(), modifiers);
+}
+
+int drawnPixels(QWidget& view, QRect area)
+{
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) > 40)
+                ++count;
+    return count;
 }
 
 void typeKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers)

@@ -45,6 +45,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <Qt>
 
@@ -156,6 +157,12 @@ protected:
     static platform::Bundle& editorBundle();
     static bool waitForQt(const std::function<bool()>& done) { return tests::waitForQt(done, kEditorPatience); }
 
+    // Saves `window`'s picture as "<name>.png" among the window pictures,
+    // with `popups` (menus, sheets) painted where they stand: for a stage
+    // that the window's own picture, taken whenever it is shown, would not
+    // keep.
+    bool savePicture(QWidget& window, const QString& name, const std::vector<QWidget*>& popups = {});
+
     static constexpr double kEditorPatience = 20.0;
     QApplication& application;
     platform::RunLoop& loop;
@@ -180,6 +187,13 @@ protected:
 // coordinates.
 void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              Qt::MouseButton button = Qt::LeftButton);
+// A click at `point` of top-level `window` on whichever widget lies there
+// (the topmost child that takes mouse events, else the window), as a user's
+// click reaches it.
+void clickInWindow(QWidget* window, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// With the left button held, the pointer moved to `globalPointer`: the
+// pointer where the window system has it, then the drag event to `widget`.
+void dragTo(QWidget* widget, QPoint globalPointer);
 // A click in the middle of the matrix's cell tagged `tag` (none when no
 // cell has that tag).
 void clickCell(editor::ui::Matrix& matrix, int tag, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -195,6 +209,9 @@ std::set<std::pair<int, int>> litCells(const Matrices& matrices)
                 lit.insert({matrix->tag(), cell.tag});
     return lit;
 }
+// How many pixels of `area` (in `view`'s coordinates) the view draws itself,
+// rendered with its children alone on black: those brighter than a dark grey.
+int drawnPixels(QWidget& view, QRect area);
 // A key press and release with the given text: QTest itself gives no text
 // for F5 and lower-case text for Shift+A, so the test says what it wants.
 // Qt sends the widget a shortcut override first, as for any key a program
