@@ -1,9 +1,26 @@
 #include "editor/ui/TaggedControls.h"
 
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWidgetAction>
 
 namespace editor::ui {
+
+Stepper::Stepper(QWidget* parent) : Tagged<QSpinBox>(parent)
+{
+    // Only the arrows: the number is the neighbouring field's. They take
+    // the fields' dark text, not a dark window's light one.
+    lineEdit()->hide();
+    QPalette arrows = palette();
+    arrows.setColor(QPalette::WindowText, arrows.color(QPalette::Text));
+    arrows.setColor(QPalette::ButtonText, arrows.color(QPalette::Text));
+    setPalette(arrows);
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+    setFixedWidth(up.width() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this));
+}
 
 PopUpButton::PopUpButton(QWidget* parent) : Tagged<QComboBox>(parent)
 {

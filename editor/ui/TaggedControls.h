@@ -43,8 +43,14 @@ private:
 using CheckBox = Tagged<QCheckBox>;
 using TextField = Tagged<QLineEdit>;
 using Slider = Tagged<QSlider>;
-using Stepper = Tagged<QSpinBox>;
 using ProgressIndicator = Tagged<QProgressBar>;
+
+// The up and down arrows that step a number shown by a field beside them;
+// the value is the spin box's.
+class Stepper : public Tagged<QSpinBox> {
+public:
+    explicit Stepper(QWidget* parent = nullptr);
+};
 
 class PopUpButton : public Tagged<QComboBox> {
     Q_OBJECT
