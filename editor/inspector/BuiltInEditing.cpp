@@ -82,6 +82,11 @@ std::optional<BuiltInCommandPath> BuiltInEditing::storedCommand() const
     const auto* action = container_.actionAs<QNLBuiltInAction>();
     if (!action || action->actionType() != kind_.madeType)
         return std::nullopt;
+    // The jog wheel's commands have the shuttle ring's code: a stored one
+    // is the editor's own only when its control is of the editor's kind.
+    if (const QNLControl* owner = action->owningControl();
+        owner && builtInEditorForControlType(owner->qnlControlType()) != &kind_)
+        return std::nullopt;
     return BuiltInCommandPath {action->commandGroupName().value_or(std::string()),
                                action->commandName().value_or(std::string())};
 }

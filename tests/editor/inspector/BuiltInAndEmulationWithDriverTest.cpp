@@ -10,6 +10,7 @@
 #include "editor/inspector/QNLEmulationActionEditorView.h"
 #include "editor/model/QNLBuiltInAction.h"
 #include "editor/model/QNLEmulationAction.h"
+#include "platform/log/Log.h"
 #include "tests/editor/inspector/BuiltInLibraryFixture.h"
 
 #include <QLabel>
@@ -71,8 +72,10 @@ TEST_F(BuiltInAndEmulationWithDriverTest, ALibraryCommandReachesTheDriverAndName
               0x401)
         << "the jog wheel's commands are shuttle actions";
     select(control_type::kButton);
+    const platform::log::ScopedCapture logged;
     startOn<QNLBuiltInActionEditorView>(control_type::kJog, "BILT");
     EXPECT_EQ(jog.browser()->selectedPath(), (QStringList {"Colour", "Wheel Grade"})) << "shown again";
+    EXPECT_FALSE(logged.contains("setPath")) << "the shuttle ring's editor leaves the jog's command alone";
 }
 
 TEST_F(BuiltInAndEmulationWithDriverTest, TheEmulationBoxSendsTheEmulationAction)

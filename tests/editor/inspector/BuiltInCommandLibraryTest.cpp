@@ -7,7 +7,9 @@
 #include "editor/inspector/BuiltInEditing.h"
 #include "editor/inspector/QNLActionContainer.h"
 #include "editor/model/QNLBuiltInAction.h"
+#include "editor/model/QNLControl.h"
 #include "editor/model/QNLKeyset.h"
+#include "editor/model/QNLLayer.h"
 #include "editor/model/QNLMIDIAction.h"
 #include "editor/model/QNLModelData.h"
 #include "editor/model/TargetIDRegistry.h"
@@ -212,6 +214,20 @@ TEST_F(BuiltInEditingTest, TheJogEditorMakesAndEditsShuttleActions)
     EXPECT_EQ(jog.storedCommand()->command, "Wheel Grade");
     ASSERT_TRUE(jog.chooseCommand(1, 0));
     EXPECT_EQ(container.action(), made);
+
+    // Stored on the jog wheel, the command is the jog editor's alone.
+    QNLControl* wheel = nullptr;
+    for (const auto& group : k2->layerAtIndex(0)->groups())
+        for (const auto& control : group)
+            if (!wheel && control->qnlControlType() == control_type::kJog)
+                wheel = control.get();
+    ASSERT_NE(wheel, nullptr);
+    auto onWheel = made->clone();
+    onWheel->setOwningControl(wheel);
+    container.setAction(std::move(onWheel));
+    BuiltInEditing shuttle(*builtInEditorForControlType(3), container);
+    EXPECT_FALSE(shuttle.storedCommand()) << "the shuttle ring's editor does not take the jog's command";
+    EXPECT_TRUE(jog.storedCommand());
 
     BuiltInEditing encoder(*builtInEditorForControlType(1), container);
     EXPECT_FALSE(encoder.storedCommand()) << "another editor's action shows nothing";
