@@ -35,6 +35,9 @@ struct WindowRow {
     std::set<int> groups;        // on-screen control groups it shows
     std::set<int> displayGroups; // on-screen display groups of its display matrices
     std::map<int, Bank> banked;  // by on-screen group
+    // A group whose bank the window's bank selector chooses: the selector
+    // offers each of its banks (none: no selector).
+    std::optional<int> selectorBanks = std::nullopt;
 };
 
 const WindowRow kWindows[] = {
@@ -46,11 +49,12 @@ const WindowRow kWindows[] = {
     // The expander: every channel group in four banks of eight.
     {"VYR7kX", {23, 24, 25, 26, 27, 28, 38, 39, 40, 41, 42, 43}, {},
      {{23, {4, 8}}, {24, {4, 8}}, {25, {4, 8}}, {26, {4, 8}}, {27, {4, 8}}, {28, {4, 8}},
-      {38, {4, 8}}, {39, {4, 8}}, {40, {4, 8}}, {41, {4, 8}}, {42, {4, 8}}, {43, {4, 8}}}},
+      {38, {4, 8}}, {39, {4, 8}}, {40, {4, 8}}, {41, {4, 8}}, {42, {4, 8}}, {43, {4, 8}}},
+     23},
     // The clip panel: LCD buttons in ten banks of 40, parameter buttons in
     // eight of 5 (one per F key), action buttons in 40 of 4 (per F key and
     // parameter button).
-    {"VYR7kFramora", {44, 45, 46, 47, 48, 49}, {}, {{44, {10, 40}}, {48, {8, 5}}, {49, {40, 4}}}},
+    {"VYR7kFramora", {44, 45, 46, 47, 48, 49}, {}, {{44, {10, 40}}, {48, {8, 5}}, {49, {40, 4}}}, 44},
 };
 
 // The multi-state widgets a layout may hold, or a place for one: class,
@@ -188,6 +192,41 @@ TEST_F(WindowLayoutCoverageTest, EveryControlOfAWindowsGroupsHasOneCellThatMapsB
     for (int group = 0; group < editor::layout::kNumGroups; ++group)
         for (int index = 0; index < int(editor::layout::controlRecords(group).size()); ++index)
             EXPECT_TRUE(dataShownBy.count({group, index})) << "data " << group << "/" << index << " is in no window";
+}
+
+// Every bank the check above spreads out can be shown: the bank selector
+// has a cell for each, and the panel's parameter and action buttons have
+// their banks from the F keys and the parameter buttons.
+TEST_F(WindowLayoutCoverageTest, EveryBankOfABankedGroupCanBeChosen)
+{
+    for (const WindowRow& row : kWindows) {
+        SCOPED_TRACE(row.nib);
+        auto layout = layoutOf(row.nib);
+        ASSERT_TRUE(layout);
+        std::set<int> selectorCells;
+        for (const editor::ui::ViewLayout& view : layout->views)
+            if (view.className == "QNLBankSelectMatrix" && !isControlMatrix(row, view))
+                for (const auto& cell : view.cells)
+                    selectorCells.insert(cell.tag);
+        std::set<int> banks;
+        if (row.selectorBanks)
+            for (int bank = 0; bank < row.banked.at(*row.selectorBanks).banks; ++bank)
+                banks.insert(bank);
+        EXPECT_EQ(selectorCells, banks) << "the bank selector's cells";
+    }
+    auto layout = layoutOf("VYR7kFramora");
+    ASSERT_TRUE(layout);
+    const WindowRow& panel = kWindows[std::size(kWindows) - 1];
+    ASSERT_STREQ(panel.nib, "VYR7kFramora");
+    std::map<int, int> cells;
+    for (const editor::ui::ViewLayout& view : layout->views)
+        if (isControlMatrix(panel, view))
+            cells[view.tag] += int(view.cells.size());
+    EXPECT_EQ(panel.banked.at(48).banks, cells[46] + cells[47]) << "one bank of parameter buttons per F key";
+    EXPECT_EQ(panel.banked.at(48).size, cells[48]);
+    EXPECT_EQ(panel.banked.at(49).banks, (cells[46] + cells[47]) * cells[48])
+        << "one bank of action buttons per parameter button of each F key";
+    EXPECT_EQ(panel.banked.at(49).size, cells[49]);
 }
 
 TEST_F(WindowLayoutCoverageTest, EveryLineOfADisplayMatrixMapsToItsDisplayAndBack)

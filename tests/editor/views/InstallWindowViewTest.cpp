@@ -180,8 +180,21 @@ TEST_F(InstallWindowViewTest, StatusCellsFollowThePagesRulesAndTheHelpIndexShows
 
 TEST_F(InstallWindowViewTest, ClosingTheWindowAtTheFirstMessageCancels)
 {
-    runInstaller([&](InstallWindowView& w) { w.close(); });
-    EXPECT_EQ(installer->installStage(), QNLInstaller::Cancelled);
+    // By its close box, or by Escape.
+    const std::function<void(InstallWindowView&)> closings[] = {
+        [](InstallWindowView& w) { w.close(); },
+        [](InstallWindowView& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+    };
+    for (const auto& closing : closings) {
+        bool shown = false;
+        runInstaller([&](InstallWindowView& w) {
+            shown = true;
+            closing(w);
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(installer->installStage(), QNLInstaller::Cancelled);
+        EXPECT_FALSE(view() && view()->isVisible());
+    }
     EXPECT_TRUE(registered.empty());
 }
 
