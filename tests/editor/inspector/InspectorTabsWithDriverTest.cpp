@@ -37,7 +37,15 @@ void enterText(QLineEdit* field, const QString& text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-class MouseTabWithDriverTest : public testing::MouseCaptureFixture {};
+class MouseTabWithDriverTest : public testing::MouseCaptureFixture {
+protected:
+    void leavePicture(const char* name)
+    {
+        QCoreApplication::processEvents();
+        const QString path = pictures->folder() + "/QNLInsPos-" + name + ".png";
+        EXPECT_TRUE(inspector->panel().grab().save(path)) << path.toStdString();
+    }
+};
 
 TEST_F(MouseTabWithDriverTest, EachWindowPlaceIsCapturedOverTheKeysetsWindowAndAWindowWithoutWidthFails)
 {
@@ -53,10 +61,13 @@ TEST_F(MouseTabWithDriverTest, EachWindowPlaceIsCapturedOverTheKeysetsWindowAndA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         choose(mouse.mouseCapturePopUp(), c.type);
+        if (c.type == 3)
+            leavePicture("button-mouse-setup");
         (void)toDriverUntilMarker();
         ASSERT_NO_FATAL_FAILURE(capture(mouse, 150, 80));
         EXPECT_EQ(mouseActionsSent(), (std::vector<std::string> {c.sent})) << "one editor acts on Ctrl+K";
     }
+    leavePicture("button-mouse-captured");
 
     for (int type : {3, 6}) {
         SCOPED_TRACE(type);
@@ -240,6 +251,11 @@ TEST_F(TabsWithDriverTest, LCDButtonLinesAndLinePopupsReachTheDriver)
     const auto lines = lastSent("IDAc");
     ASSERT_NE(as<QNLDisplayTextAction>(lines), nullptr);
     EXPECT_EQ(as<QNLDisplayTextAction>(lines)->text(), "A\n\nC");
+    EXPECT_TRUE(text.textCheckBox()->isChecked()) << "typing checks the box";
+    text.textCheckBox()->click();
+    const auto deleted = toDriver();
+    ASSERT_EQ(ids(deleted), (std::vector<std::string> {"IDAc"}));
+    EXPECT_EQ(actionIn(deleted[0]), nullptr) << "unchecking deletes the function";
 
     auto& names
         = shownTab<QNLSpanloLCDDisplayEncoderNameActionEditorView>(control_type::kLCDButtonDisplay, "ENAM");
