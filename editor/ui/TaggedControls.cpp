@@ -10,8 +10,13 @@ namespace editor::ui {
 Stepper::Stepper(QWidget* parent) : Tagged<QSpinBox>(parent)
 {
     // Only the arrows: the number is the neighbouring field's. They take
-    // the fields' dark text, not a dark window's light one.
+    // the fields' dark text, not a dark window's light one. Digits typed
+    // into the hidden text would change the number unseen: the arrows and
+    // the arrow keys alone step it, and Return, which Qt takes as a change
+    // of the value under keyboard tracking, changes nothing.
     lineEdit()->hide();
+    lineEdit()->setReadOnly(true);
+    setKeyboardTracking(false);
     QPalette arrows = palette();
     arrows.setColor(QPalette::WindowText, arrows.color(QPalette::Text));
     arrows.setColor(QPalette::ButtonText, arrows.color(QPalette::Text));

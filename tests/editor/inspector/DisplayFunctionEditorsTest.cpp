@@ -41,7 +41,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QPointer>
-#include <QTest>
 #include <QTimer>
 
 #include <stdexcept>

@@ -1,7 +1,8 @@
 // The text fields of the inspector's action editors report what the user
 // typed once: Return edits the action, leaving the field then edits
 // nothing more, and neither does leaving it after another object was
-// inspected and the field shows that object's action.
+// inspected and the field shows that object's action. A stepper beside a
+// field steps by its arrows alone.
 
 #include "editor/inspector/QNLActionEditorView.h"
 #include "editor/inspector/QNLDisplayTextActionEditorView.h"
@@ -17,6 +18,8 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -125,6 +128,47 @@ TEST_F(InspectorTextFieldsTest, AFieldReportsATypedTextOnceAndNeverTheTextOfTheN
         ASSERT_TRUE(tests::giveFocus(elsewhere, kEditorPatience));
         EXPECT_EQ(edits(), 0) << "the field's text came with the object inspected: no edit";
         EXPECT_EQ(inspector->model().editedAction().action(), nullptr);
+    }
+}
+
+TEST_F(InspectorTextFieldsTest, AStepperStepsByItsArrowKeysAndTakesNoTypedNumber)
+{
+    const struct {
+        const char* what;
+        const char* tab;
+        std::function<QSpinBox*(QNLActionEditorView&)> stepper;
+    } cases[] = {
+        {"a custom MIDI message's channel", "MIDI",
+         [](QNLActionEditorView& e) {
+             auto& midi = dynamic_cast<QNLMIDIActionEditorView&>(e);
+             tests::clickCell(*midi.findChildren<ui::Matrix*>().front(), 2); // custom
+             return midi.findChildren<QSpinBox*>().front();
+         }},
+        {"an emulated fader's number", "EMUL",
+         [](QNLActionEditorView& e) {
+             auto& emulation = dynamic_cast<QNLEmulationActionEditorView&>(e);
+             emulation.emulationCheckBox()->click();
+             choose(emulation.emulatedGroupPopup(), 17);
+             return static_cast<QSpinBox*>(emulation.emulatedControlNumberStepper());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* editor = tabOf<QNLActionEditorView>(first(control_type::kButton), c.tab);
+        ASSERT_NE(editor, nullptr);
+        QSpinBox* stepper = c.stepper(*editor);
+        ASSERT_TRUE(tests::giveFocus(stepper, kEditorPatience));
+        const int shown = stepper->value();
+        notes.clear();
+        QTest::keyClicks(stepper, "12");
+        QTest::keyClick(stepper, Qt::Key_Return);
+        ASSERT_TRUE(tests::giveFocus(inspector->allLayersCopyCheckbox(), kEditorPatience));
+        EXPECT_EQ(stepper->value(), shown) << "digits typed where no number shows change nothing";
+        EXPECT_EQ(edits(), 0) << "nor does Return";
+        ASSERT_TRUE(tests::giveFocus(stepper, kEditorPatience));
+        QTest::keyClick(stepper, Qt::Key_Up);
+        EXPECT_EQ(stepper->value(), shown + 1);
+        EXPECT_EQ(edits(), 1) << "one step, one edit";
     }
 }
 
