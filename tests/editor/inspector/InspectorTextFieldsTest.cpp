@@ -53,6 +53,22 @@ protected:
             count += notes.count(name);
         return count;
     }
+
+    // The user's first steps on a tab, before its number field and stepper:
+    // a custom MIDI message, or the emulation of a fader group (17).
+    static QNLMIDIActionEditorView& customMIDI(QNLActionEditorView& e)
+    {
+        auto& midi = dynamic_cast<QNLMIDIActionEditorView&>(e);
+        tests::clickCell(*midi.findChildren<ui::Matrix*>().front(), 2);
+        return midi;
+    }
+    static QNLEmulationActionEditorView& faderEmulation(QNLActionEditorView& e)
+    {
+        auto& emulation = dynamic_cast<QNLEmulationActionEditorView&>(e);
+        emulation.emulationCheckBox()->click();
+        choose(emulation.emulatedGroupPopup(), 17);
+        return emulation;
+    }
 };
 
 // The MIDI editor's channel field (the first field that is no stepper's).
@@ -86,20 +102,13 @@ TEST_F(InspectorTextFieldsTest, AFieldReportsATypedTextOnceAndNeverTheTextOfTheN
         std::function<std::unique_ptr<QNLAction>()> stored = nullptr; // the inspected object's action
     } cases[] = {
         {"a custom MIDI message's channel", control_type::kButton, "MIDI",
-         [](QNLActionEditorView& e) {
-             auto& midi = dynamic_cast<QNLMIDIActionEditorView&>(e);
-             tests::clickCell(*midi.findChildren<ui::Matrix*>().front(), 2); // custom
-             return channelField(midi);
-         }, "5"},
+         [](QNLActionEditorView& e) { return channelField(customMIDI(e)); }, "5"},
         {"a mouse action's partial window name", control_type::kButton, "MOUS",
          [](QNLActionEditorView& e) { return dynamic_cast<QNLMouseActionEditorView&>(e).partialNameField(); },
          "Main", partialNameMouseAction},
         {"an emulated fader's number", control_type::kButton, "EMUL",
          [](QNLActionEditorView& e) {
-             auto& emulation = dynamic_cast<QNLEmulationActionEditorView&>(e);
-             emulation.emulationCheckBox()->click();
-             choose(emulation.emulatedGroupPopup(), 17);
-             return static_cast<QLineEdit*>(emulation.emulatedControlNumberField());
+             return static_cast<QLineEdit*>(faderEmulation(e).emulatedControlNumberField());
          }, "4"},
         {"a display's custom text", control_type::kLCDLine, "TEXT",
          [](QNLActionEditorView& e) { return dynamic_cast<QNLLCDDisplayTextActionEditorView&>(e).textField(); },
@@ -139,17 +148,10 @@ TEST_F(InspectorTextFieldsTest, AStepperStepsByItsArrowKeysAndTakesNoTypedNumber
         std::function<QSpinBox*(QNLActionEditorView&)> stepper;
     } cases[] = {
         {"a custom MIDI message's channel", "MIDI",
-         [](QNLActionEditorView& e) {
-             auto& midi = dynamic_cast<QNLMIDIActionEditorView&>(e);
-             tests::clickCell(*midi.findChildren<ui::Matrix*>().front(), 2); // custom
-             return midi.findChildren<QSpinBox*>().front();
-         }},
+         [](QNLActionEditorView& e) { return customMIDI(e).findChildren<QSpinBox*>().front(); }},
         {"an emulated fader's number", "EMUL",
          [](QNLActionEditorView& e) {
-             auto& emulation = dynamic_cast<QNLEmulationActionEditorView&>(e);
-             emulation.emulationCheckBox()->click();
-             choose(emulation.emulatedGroupPopup(), 17);
-             return static_cast<QSpinBox*>(emulation.emulatedControlNumberStepper());
+             return static_cast<QSpinBox*>(faderEmulation(e).emulatedControlNumberStepper());
          }},
     };
     for (const auto& c : cases) {
