@@ -15,6 +15,8 @@ InspectorPanel::InspectorPanel(QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor::fromRgbF(0.04f, 0.04f, 0.04f, 1.0f));
     palette.setColor(QPalette::WindowText, Qt::white);
+    // Disabled labels and check boxes read as disabled on the dark window.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
     setPalette(palette);
     setAutoFillBackground(true);
     setWindowOpacity(0.9);

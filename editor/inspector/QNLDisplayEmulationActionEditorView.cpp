@@ -87,9 +87,7 @@ QNLTimecodeDisplayEmulationActionEditorView::QNLTimecodeDisplayEmulationActionEd
     : QNLActionEditorView(container, parent)
 {
     emulationCheckBox_ = new views::QNLWhiteTextButton(contentView());
-    emulationCheckBox_->setCheckable(true);
-    emulationCheckBox_->setFlat(true);
-    connect(emulationCheckBox_, &QPushButton::toggled, this,
+    connect(emulationCheckBox_, &QCheckBox::toggled, this,
             [this] { handleActionParameterChange(kTimecodeCheckBoxTag); });
     contentLayout()->addWidget(emulationCheckBox_);
     contentLayout()->addStretch();

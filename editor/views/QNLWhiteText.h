@@ -1,4 +1,4 @@
-// QNLWhiteTextButton and QNLWhiteTextMatrix: a button and a matrix whose
+// QNLWhiteTextButton and QNLWhiteTextMatrix: a check box and a matrix whose
 // titles are drawn in white on the dark surface picture. awakeFromLayout()
 // recolours the title (every other attribute kept); the matrix leaves its
 // transparent cells as they are.
@@ -6,14 +6,14 @@
 
 #include "editor/ui/Matrix.h"
 
-#include <QPushButton>
+#include <QCheckBox>
 
 namespace editor::views {
 
-class QNLWhiteTextButton : public QPushButton {
+class QNLWhiteTextButton : public QCheckBox {
     Q_OBJECT
 public:
-    using QPushButton::QPushButton;
+    using QCheckBox::QCheckBox;
     void awakeFromLayout();
 };
 
