@@ -24,7 +24,7 @@ QNLMasterTimer::~QNLMasterTimer()
 {
     timer_.reset();
     for (QNLMasterTimerClient* client : clients_)
-        client->registered_ = false;
+        client->timer_ = nullptr;
     Current::release(this);
 }
 
@@ -37,9 +37,11 @@ void QNLMasterTimer::AddClient(QNLMasterTimerClient* client)
 {
     if (!client)
         return;
+    if (client->timer_ && client->timer_ != this)
+        client->timer_->RemoveClient(client);
     if (!HasClient(client))
         clients_.push_back(client);
-    client->registered_ = true;
+    client->timer_ = this;
 }
 
 void QNLMasterTimer::RemoveClient(QNLMasterTimerClient* client)
@@ -48,7 +50,7 @@ void QNLMasterTimer::RemoveClient(QNLMasterTimerClient* client)
     if (it == clients_.end())
         return;
     clients_.erase(it);
-    client->registered_ = false;
+    client->timer_ = nullptr;
     if (ticking_)
         removedDuringTick_.insert(client);
 }
@@ -87,10 +89,13 @@ QNLMasterTimerClient::QNLMasterTimerClient(double interval) : interval_(interval
 
 QNLMasterTimerClient::~QNLMasterTimerClient()
 {
-    if (registered_) {
-        if (QNLMasterTimer* timer = QNLMasterTimer::MasterTimer())
-            timer->RemoveClient(this);
-    }
+    unregister();
+}
+
+void QNLMasterTimerClient::unregister()
+{
+    if (timer_)
+        timer_->RemoveClient(this);
 }
 
 void QNLMasterTimerClient::TimerTask(void* info)
@@ -123,8 +128,5 @@ void QNLMasterTimerTriggeredClient::AddToMasterTimer()
 
 void QNLMasterTimerTriggeredClient::RemoveFromMasterTimer()
 {
-    if (!IsRegistered())
-        return;
-    if (QNLMasterTimer* timer = QNLMasterTimer::MasterTimer())
-        timer->RemoveClient(this);
+    unregister();
 }

@@ -18,7 +18,8 @@
 // Two kinds of client: an automatic client registers when it is constructed
 // and stays registered for its whole life; a triggered client is registered
 // between AddToMasterTimer and RemoveFromMasterTimer. Both unregister when
-// destroyed. Time comes from platform::absoluteTime().
+// destroyed, from the timer they registered with, even when a newer master
+// timer has become current since. Time comes from platform::absoluteTime().
 //
 // Lifetime: the driver owns the one master timer (MasterTimer()); clients are
 // made after it. A master timer that goes away first leaves its clients
@@ -49,7 +50,8 @@ public:
 
     double Period() const { return period_; }
 
-    // Appends the client unless it is already registered.
+    // Appends the client unless it is already registered; a client that is
+    // registered with another master timer moves to this one.
     void AddClient(QNLMasterTimerClient* client);
     // Removes the client when it is registered.
     void RemoveClient(QNLMasterTimerClient* client);
@@ -84,18 +86,21 @@ public:
     void SetTriggerInterval(double seconds) { interval_ = seconds; }
     // Absolute time at which the work last started; 0 before the first run.
     double LastRun() const { return lastRun_; }
-    bool IsRegistered() const { return registered_; }
+    bool IsRegistered() const { return timer_ != nullptr; }
 
 protected:
     explicit QNLMasterTimerClient(double interval);
     void setLastRun(double time) { lastRun_ = time; }
+    // Removes this client from the timer it is registered with, if any.
+    void unregister();
 
 private:
     friend class QNLMasterTimer;
 
     double interval_;
     double lastRun_ = 0;
-    bool registered_ = false;
+    // The master timer this client is registered with, or null.
+    QNLMasterTimer* timer_ = nullptr;
 };
 
 // Registered from construction to destruction; first runs on the first tick.

@@ -252,4 +252,34 @@ TEST(QNLMasterTimer, ClientsOutlivingTheTimerAreLeftUnregistered)
     EXPECT_EQ(counter.ticks, 0) << "the run-loop timer went with the master timer";
 }
 
+TEST(QNLMasterTimer, ClientsLeaveTheTimerTheyRegisteredWithWhenANewerOneIsCurrent)
+{
+    platform::ScopedManualClock clock;
+    QNLMasterTimer older;
+    TickCounter counter;
+    auto automatic = std::make_unique<TickCounter>();
+    TriggeredRecorder triggered(0, counter);
+    triggered.AddToMasterTimer();
+    const QNLMasterTimerClient* automaticAddress = automatic.get();
+
+    auto newer = std::make_unique<QNLMasterTimer>();
+    ASSERT_EQ(QNLMasterTimer::MasterTimer(), newer.get());
+    triggered.RemoveFromMasterTimer();
+    EXPECT_FALSE(triggered.IsRegistered());
+    EXPECT_FALSE(older.HasClient(&triggered)) << "removed from the timer it was added to";
+    automatic.reset();
+    EXPECT_FALSE(older.HasClient(automaticAddress)) << "a destroyed client leaves no entry behind";
+
+    // Added again, the client moves to the current timer.
+    older.AddClient(&triggered);
+    triggered.AddToMasterTimer();
+    EXPECT_FALSE(older.HasClient(&triggered));
+    EXPECT_TRUE(newer->HasClient(&triggered));
+    newer.reset();
+    EXPECT_FALSE(triggered.IsRegistered());
+    older.TimerTask();
+    EXPECT_EQ(counter.ticks, 1);
+    EXPECT_TRUE(triggered.runs.empty());
+}
+
 } // namespace
