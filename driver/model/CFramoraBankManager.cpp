@@ -16,20 +16,14 @@ constexpr std::size_t kBankMessageBytes = 8;
 
 CFramoraBankManager& CFramoraBankManager::Shared()
 {
-    static CFramoraBankManager manager;
-    return manager;
+    static CFramoraBankManager* const manager = new CFramoraBankManager;
+    return *manager;
 }
 
 CFramoraBankManager::CFramoraBankManager() : QNLMasterTimerTriggeredClient(kStepInterval)
 {
     for (std::uint32_t bank = 0; bank < kBanks; ++bank)
         records_[bank].bank = bank;
-}
-
-CFramoraBankManager::~CFramoraBankManager()
-{
-    if (IsLoading())
-        AbortCurrent();
 }
 
 CFramoraBankManager::Contents CFramoraBankManager::ContentsOf(const VYR7k_DriverKeyset& keyset)

@@ -16,9 +16,10 @@
 // while its load runs ends the load with the bank message marked not up
 // to date.
 //
-// Exactly one manager exists (Shared()). It is a triggered client of the
-// master timer while a load runs, and sends nothing while no I/O
-// processor exists. Driver run-loop thread only.
+// Exactly one manager exists (Shared()), and it is never destroyed, so that
+// keysets that go away as late as the program's exit still find it. It is a
+// triggered client of the master timer while a load runs, and sends nothing
+// while no I/O processor exists. Driver run-loop thread only.
 #pragma once
 
 #include "driver/core/QNLMasterTimer.h"
@@ -36,7 +37,6 @@ public:
     static constexpr double kStepInterval = 0.014;
 
     static CFramoraBankManager& Shared();
-    ~CFramoraBankManager() override;
 
     // Selects bank `bank` of the panel for the keyset's selected layer,
     // loading it when it holds other buttons; banks of 10 and more are
@@ -53,6 +53,7 @@ public:
 
 private:
     CFramoraBankManager();
+    ~CFramoraBankManager() override = default;
 
     // What a bank holds: the application's keysets and the layer.
     struct Contents {
