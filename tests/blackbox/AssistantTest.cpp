@@ -439,8 +439,10 @@ TEST_F(Assistant, VideoEditorClipNameAndTimecodeReachTheDriver)
           assistant_fixtures::application("org.example.other", "Othr", 603));
     EXPECT_EQ(request("QObE", "", Expect::OneWay), "no reply");
     EXPECT_EQ(driver.waitForPrefix("QFSC "), "QFSC 22 " + hexText("Timeline Index Hidden") + "00");
-    desk({ "set-attribute", "toggle", "AXValue", "int:1" });
+    // The row is selected while the index is hidden, so that no tick can
+    // find the index shown with nothing selected in between.
     desk({ "set-attribute", "row3", "AXSelected", "bool:true" });
+    desk({ "set-attribute", "toggle", "AXValue", "int:1" });
     EXPECT_EQ(driver.waitForPrefix("QFSC "), "QFSC 7 " + hexText("B-roll") + "00");
 
     EXPECT_EQ(request("QObT", "", Expect::OneWay), "no reply");

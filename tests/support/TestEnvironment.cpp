@@ -14,6 +14,7 @@ namespace tests {
 namespace {
 
 std::string gRoot;
+std::vector<std::function<void()>> gAtEnd;
 
 void makeFolder(const std::string& path, mode_t mode)
 {
@@ -64,11 +65,18 @@ TestEnvironment::TestEnvironment()
 
 TestEnvironment::~TestEnvironment()
 {
+    while (!gAtEnd.empty()) {
+        const std::function<void()> work = std::move(gAtEnd.back());
+        gAtEnd.pop_back();
+        work();
+    }
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }
 
 const std::string& TestEnvironment::root() { return gRoot; }
+
+void TestEnvironment::atEnd(std::function<void()> work) { gAtEnd.push_back(std::move(work)); }
 
 std::vector<platform::process::ProcessInfo> sessionProcesses()
 {

@@ -4,6 +4,7 @@
 
 #include "platform/process/ProcessList.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ public:
 
     // The root folder of this process's HOME and XDG folders.
     static const std::string& root();
+    // Runs `work` when the test program ends, after the last test and while
+    // the folders are still there; the last added runs first. For what a
+    // test process makes once and keeps (the Qt application), so that it
+    // goes before the program's static objects do.
+    static void atEnd(std::function<void()> work);
 
 private:
     std::string root_;

@@ -111,7 +111,10 @@ QApplication& qtApplication(const std::string& xDisplay)
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             argc = 3;
         }
-        auto* made = new QApplication(argc, argv); // kept to exit: Qt may not be made twice
+        // Kept to the end of the test program (Qt may not be made twice),
+        // then destroyed, so that Qt releases what it holds.
+        auto* made = new QApplication(argc, argv);
+        TestEnvironment::atEnd([made] { delete made; });
         editor::ui::loadEditorFonts();
         return made;
     }();
