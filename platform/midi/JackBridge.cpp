@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -59,6 +60,7 @@ struct RealTime {
     JackEventRing toHosts { kRingBytes };
     std::size_t frontSent = 0; // bytes of toHosts' oldest record already written (a message split over cycles)
     std::atomic<bool> serverGone { false };
+    std::atomic<bool> reporterEnded { false }; // the thread that reported the stop has ended
     std::atomic<std::uint64_t> cycles { 0 };
     int wakeFd = -1;
 
@@ -155,13 +157,41 @@ int process(jack_nframes_t frames, void* arg)
     return 0;
 }
 
-// From one of JACK's threads when the server stops or drops the client.
-void serverStopped(jack_status_t, const char*, void* arg)
+// libjack's notification thread reports a stopping server first and then
+// goes on handling the server's last notifications until its socket closes.
+// jack_client_close cancels that thread wherever it is, and cancelled while
+// it holds libjack's lock of the process's clients it leaves the lock taken:
+// the close then waits for it forever. So the loop closes the client of a
+// stopped server only once the thread that reported the stop has ended,
+// which this thread-local notice tells it from the thread's exit. libjack
+// joins its threads in jack_client_close, so a notice never outlives it.
+struct EndOfThreadNotice {
+    RealTime* rt = nullptr;
+    ~EndOfThreadNotice()
+    {
+        if (!rt)
+            return;
+        rt->reporterEnded.store(true, std::memory_order_release);
+        rt->wake();
+    }
+};
+thread_local EndOfThreadNotice endOfThreadNotice;
+
+// From one of JACK's threads when the server stops or drops the client:
+// the notification thread (as the server begins to stop, and again when its
+// socket closes) or the process thread (when its wait for a cycle fails;
+// the notification thread follows when its socket closes).
+void serverStopped(RealTime& rt)
 {
-    RealTime& rt = *static_cast<RealTime*>(arg);
     rt.serverGone.store(true, std::memory_order_release);
+    if (!pthread_equal(pthread_self(), jack_client_thread_id(rt.client)))
+        endOfThreadNotice.rt = &rt;
     rt.wake();
 }
+
+void serverStoppedWithInfo(jack_status_t, const char*, void* arg) { serverStopped(*static_cast<RealTime*>(arg)); }
+// libjack calls this one when the call above has been made once already.
+void serverStoppedAgain(void* arg) { serverStopped(*static_cast<RealTime*>(arg)); }
 
 } // namespace
 
@@ -217,7 +247,8 @@ struct JackBridge::Impl {
             return;
         }
         rt.client = client;
-        jack_on_info_shutdown(client, serverStopped, &rt);
+        jack_on_info_shutdown(client, serverStoppedWithInfo, &rt);
+        jack_on_shutdown(client, serverStoppedAgain, &rt);
         if (jack_set_process_callback(client, process, &rt) != 0 || jack_activate(client) != 0) {
             closeClient();
             failed(Failure::Other, status);
@@ -264,6 +295,7 @@ struct JackBridge::Impl {
         rt.frontSent = 0;
         rt.cycles.store(0);
         rt.serverGone.store(false);
+        rt.reporterEnded.store(false);
     }
 
     void serverWentAway()
@@ -366,8 +398,9 @@ struct JackBridge::Impl {
         std::uint64_t count = 0;
         (void)!::read(rt.wakeFd, &count, sizeof count);
         if (rt.serverGone.load(std::memory_order_acquire)) {
-            serverWentAway();
-            return;
+            if (rt.reporterEnded.load(std::memory_order_acquire))
+                serverWentAway();
+            return; // until the reporting thread has ended: it wakes the loop once more
         }
         deliverFromHosts();
     }
