@@ -75,6 +75,9 @@ InspectorController::InspectorController(const platform::Bundle* bundle)
     : QtWindowController(kNibName), model_(bundle), panel_(std::make_unique<InspectorPanel>())
 {
     build();
+    // A field left with text typed for the last object would report it
+    // when the new object's page or tab hides it, as an edit of the new one.
+    model_.objectWillChange = [this] { ui::dropTextEntries(*panel_); };
     model_.changed = [this] { updateForNewControl(); };
     model_.propertiesChanged = [this] { updateControlEditor(); };
     if (QNLController* controller = QNLController::controller())

@@ -55,6 +55,8 @@ void InspectorModel::handleControlPropertyChange(const UserInfo& info)
 
 void InspectorModel::updateForNewControl(QNLControl* control)
 {
+    if (objectWillChange)
+        objectWillChange();
     theControl_ = control;
     // The flag follows the object's own type, whichever notification
     // brought it.

@@ -82,6 +82,10 @@ public:
     void sensitivityChanged(std::int32_t sensitivity);
     void joystickSensitivityChanged(std::int32_t sensitivity);
 
+    // Another object is about to be inspected (or the same one with a
+    // fresh copy of its action): what the user typed for the old one and
+    // did not enter must go, before the window shows the new one.
+    std::function<void()> objectWillChange;
     // The inspected object or the action changed: the window refreshes.
     std::function<void()> changed;
     // The inspected object's properties changed (name, latch, colours,

@@ -17,4 +17,10 @@ QMetaObject::Connection onTextEntered(QLineEdit& field, const QObject& context, 
     });
 }
 
+void dropTextEntries(QWidget& view)
+{
+    for (QLineEdit* field : view.findChildren<QLineEdit*>())
+        field->setModified(false);
+}
+
 } // namespace editor::ui

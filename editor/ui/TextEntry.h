@@ -17,9 +17,15 @@
 
 class QLineEdit;
 class QObject;
+class QWidget;
 
 namespace editor::ui {
 
 QMetaObject::Connection onTextEntered(QLineEdit& field, const QObject& context, std::function<void()> entered);
+
+// Drops what the user typed into the fields inside `view` and has not
+// entered: no later Return or focus loss reports it. For a view about to
+// show another object, whose fields the user's text was not meant for.
+void dropTextEntries(QWidget& view);
 
 } // namespace editor::ui

@@ -9,6 +9,7 @@
 #include "editor/inspector/QNLEmulationActionEditorView.h"
 #include "editor/inspector/QNLMIDIActionEditorView.h"
 #include "editor/inspector/QNLMouseActionEditorView.h"
+#include "editor/model/QNLKeySequenceAction.h"
 #include "editor/model/QNLMouseAction.h"
 #include "editor/ui/Matrix.h"
 #include "tests/editor/inspector/InspectorFixture.h"
@@ -137,6 +138,43 @@ TEST_F(InspectorTextFieldsTest, AFieldReportsATypedTextOnceAndNeverTheTextOfTheN
         ASSERT_TRUE(tests::giveFocus(elsewhere, kEditorPatience));
         EXPECT_EQ(edits(), 0) << "the field's text came with the object inspected: no edit";
         EXPECT_EQ(inspector->model().editedAction().action(), nullptr);
+    }
+}
+
+TEST_F(InspectorTextFieldsTest, TextTypedWithoutReturnIsDroppedWhenAnotherObjectIsInspected)
+{
+    // The field's tab goes out of sight with the change: another page, or
+    // the tab of the next object's action.
+    const struct {
+        const char* what;
+        std::function<QNLControl*()> next;
+    } cases[] = {
+        {"an encoder", [&] { return first(control_type::kEncoder); }},
+        {"a button with a key sequence", [&] {
+             QNLControl* button = next(first(control_type::kButton));
+             const QNLButtonKeySequenceAction keys(nullptr);
+             button->setAction(&keys); // stores a copy
+             return button;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* editor = tabOf<QNLActionEditorView>(first(control_type::kButton), "MIDI");
+        ASSERT_NE(editor, nullptr);
+        QLineEdit* field = channelField(customMIDI(*editor));
+        ASSERT_TRUE(tests::giveFocus(field, kEditorPatience));
+        notes.clear();
+        field->selectAll();
+        QTest::keyClicks(field, "5");
+        QNLControl* inspected = c.next();
+        platform::app::NotificationCenter::defaultCenter().post(
+            notification::kSelectionChange, nullptr,
+            platform::app::UserInfo().setObject(notification_key::kControlObject, inspected));
+        ASSERT_EQ(inspector->model().inspectedControl(), inspected);
+        EXPECT_FALSE(field->isVisible());
+        EXPECT_EQ(edits(), 0) << "the channel typed for the first button goes to no other object";
+        const QNLAction* shown = inspector->model().editedAction().action();
+        EXPECT_EQ(shown ? shown->actionType() : 0, inspected->action() ? inspected->action()->actionType() : 0);
     }
 }
 
