@@ -1,6 +1,8 @@
 #include "editor/ui/TaggedControls.h"
 
+#include <QEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QWidgetAction>
@@ -57,6 +59,20 @@ MenuViewButton::MenuViewButton(QWidget* parent) : Tagged<QToolButton>(parent)
     menu->addAction(viewAction_);
     setMenu(menu);
     setPopupMode(QToolButton::InstantPopup);
+    menu->installEventFilter(this);
+}
+
+bool MenuViewButton::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt opens a button's menu below it; this one opens towards the right,
+    // its top at the button's, unless that leaves the screen.
+    if (watched == menu() && event->type() == QEvent::Show) {
+        const QPoint besides = mapToGlobal(rect().topRight() + QPoint(1, 0));
+        const QScreen* screen = this->screen();
+        if (!screen || screen->availableGeometry().contains(QRect(besides, menu()->size())))
+            menu()->move(besides);
+    }
+    return Tagged<QToolButton>::eventFilter(watched, event);
 }
 
 void MenuViewButton::setMenuView(QWidget* view)

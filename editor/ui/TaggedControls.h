@@ -11,7 +11,8 @@
 //
 // PopUpButton holds items that carry tags and selects by tag;
 // MenuViewButton opens a menu that shows one custom view (a palette, a
-// list) instead of items. Main thread only.
+// list) instead of items, beside its right edge where the screen has room.
+// Main thread only.
 #pragma once
 
 #include <QCheckBox>
@@ -79,6 +80,9 @@ public:
     QWidget* menuView() const;
     // Closes the menu, as a choice in the view does.
     void closeMenu();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidgetAction* viewAction_;

@@ -51,7 +51,8 @@ namespace {
 // Opens the icon pop-up's menu, keeps its picture in `pictureFile` and
 // clicks icon `icon` in it; true when the menu was seen open. The menu runs
 // its own loop, so the choice is made while it is open.
-bool chooseIconFromMenu(QNLFramoraLCDButtonDisplayIconActionEditorView& editor, int icon, const QString& pictureFile)
+bool chooseIconFromMenu(QNLFramoraLCDButtonDisplayIconActionEditorView& editor, int icon, const QString& pictureFile,
+                        QRect* openedAt = nullptr)
 {
     bool sawOpenMenu = false;
     QMenu* menu = editor.iconPopup()->menu();
@@ -59,6 +60,8 @@ bool chooseIconFromMenu(QNLFramoraLCDButtonDisplayIconActionEditorView& editor, 
     const QMetaObject::Connection shown = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
         QTimer::singleShot(0, menu, [&] {
             sawOpenMenu = tests::waitForQt([&] { return menu->isVisible() && icons->isVisible(); }, 20.0);
+            if (openedAt)
+                *openedAt = menu->geometry();
             menu->grab().save(pictureFile);
             for (std::size_t i = 0; i < icons->cells().size(); ++i)
                 if (icons->cells()[i].tag == icon)
@@ -279,8 +282,12 @@ TEST_F(DisplayFunctionEditorsTest, AnIconChosenFromTheOpenMenuIsStoredAndStaysSh
                              .scaled(64, 48).toImage();
     EXPECT_EQ(popup.icon().pixmap(64, 48).toImage().convertToFormat(icon0.format()), icon0) << "icon 0 at start";
 
-    EXPECT_TRUE(chooseIconFromMenu(editor, 9, pictures->folder() + "/romIconMenu.png"));
+    QRect menuFrame;
+    EXPECT_TRUE(chooseIconFromMenu(editor, 9, pictures->folder() + "/romIconMenu.png", &menuFrame));
     EXPECT_FALSE(popup.menu()->isVisible()) << "a choice closes the menu";
+    const QPoint buttonTopRight = popup.mapToGlobal(popup.rect().topRight());
+    EXPECT_GT(menuFrame.left(), buttonTopRight.x()) << "the menu opens towards the right";
+    EXPECT_EQ(menuFrame.top(), buttonTopRight.y());
 
     const auto* function = container.actionAs<QNLFramoraLCDButtonDisplayIconAction>();
     ASSERT_NE(function, nullptr);
