@@ -69,6 +69,14 @@ TEST_F(MouseTabWithDriverTest, EachWindowPlaceIsCapturedOverTheKeysetsWindowAndA
     }
     leavePicture("button-mouse-captured");
 
+    // The modifier cells' tags are their flags' bits above 16.
+    for (auto* check : mouse.modifierMatrix())
+        if (check->tag() == 16 || check->tag() == 2)
+            check->click();
+    const auto sent = mouseActionObjectsSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(dynamic_cast<const QNLMouseAction&>(*sent.back()).modifierFlags(), 0x120000u) << "command and shift";
+
     for (int type : {3, 6}) {
         SCOPED_TRACE(type);
         choose(mouse.mouseCapturePopUp(), type);

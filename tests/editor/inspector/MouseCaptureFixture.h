@@ -143,21 +143,29 @@ protected:
     {
         return editor::testing::driverMessagesUntilMarker(*driverStandIn, kEditorPatience);
     }
-    // The mouse actions that reached the driver, as "op type (x, y) name".
-    std::vector<std::string> mouseActionsSent()
+    // The mouse actions that reached the driver (InAc) since the last call.
+    std::vector<std::unique_ptr<QNLAction>> mouseActionObjectsSent()
     {
-        std::vector<std::string> out;
+        std::vector<std::unique_ptr<QNLAction>> out;
         for (const DriverMessage& m : toDriverUntilMarker()) {
             const platform::PlistDictionary fields = m.dictionary();
             const platform::PlistDictionary* archive = fields.dictionary(keys::message::kActionObject);
             if (m.idText() != "InAc" || !archive)
                 continue;
             auto action = QNLStandardActionTypes::createActionFromArchiveAndControl(*archive, nullptr);
-            const auto* mouse = dynamic_cast<const QNLMouseAction*>(action.get());
-            if (!mouse)
-                continue;
-            out.push_back(std::to_string(mouse->operation()) + " " + std::to_string(mouse->locationType()) + " "
-                          + platform::formatPoint(mouse->location()) + " " + mouse->windowName().value_or("(none)"));
+            if (dynamic_cast<const QNLMouseAction*>(action.get()))
+                out.push_back(std::move(action));
+        }
+        return out;
+    }
+    // The same as "op type (x, y) name".
+    std::vector<std::string> mouseActionsSent()
+    {
+        std::vector<std::string> out;
+        for (const auto& action : mouseActionObjectsSent()) {
+            const auto& mouse = dynamic_cast<const QNLMouseAction&>(*action);
+            out.push_back(std::to_string(mouse.operation()) + " " + std::to_string(mouse.locationType()) + " "
+                          + platform::formatPoint(mouse.location()) + " " + mouse.windowName().value_or("(none)"));
         }
         return out;
     }
