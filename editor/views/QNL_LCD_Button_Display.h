@@ -38,7 +38,7 @@ public:
     std::int32_t displayIndex() const override { return position_; }
     // Clicks go to `controller`, whose bank the view shows.
     void setController(ExpanderController* controller);
-    void awakeFromNib();
+    void awakeFromNib() override;
 
     // The model's display at this position in the bank shown; none without
     // a model.
