@@ -79,11 +79,11 @@ protected:
 
 TEST_F(BuiltInProcedureTest, AViewerProcedureClicksAtItsPointAndTheControlTapTapsTwice)
 {
-    ChildProcess assistant({ tests::bin("vyr7k-port"), "listen", "VYR7kBackground", "--answer", "QWiP", kViewerFrame });
+    auto assistant = tests::startPortListener("VYR7kBackground", { "--answer", "QWiP", kViewerFrame });
     ASSERT_NO_FATAL_FAILURE(startWithProcedures({ 11, 1024 }));
 
     ASSERT_TRUE(simulator->writeInput(press(1)));
-    EXPECT_EQ(assistant.waitForPrefix("QWiP", kPatience), "QWiP 12 010000005669657765723A00") << "\"Viewer:\", partial";
+    EXPECT_EQ(assistant->waitForPrefix("QWiP", kPatience), "QWiP 12 010000005669657765723A00") << "\"Viewer:\", partial";
     EXPECT_EQ(eventsOnceThereAre(2), (Lines { "mouse-moved 191 225 flags 0x0", "left-down 191 225 flags 0x0" }))
         << "point 3 of the colour corrector at 322 x 268 is (91, 175) in the window";
     ASSERT_TRUE(simulator->writeInput(release(1) + press(2) + release(2)));
@@ -106,11 +106,9 @@ TEST_F(BuiltInProcedureTest, WithoutTheAssistantAViewerProcedurePostsNothingAndT
 
 TEST_F(BuiltInProcedureTest, ColorBoardProceduresPressDragAndAskTheAssistantOnceForItsSupport)
 {
-    std::vector<std::string> listen { tests::bin("vyr7k-port"), "listen", "VYR7kBackground" };
-    listen.insert(listen.end(), kColorBoardAnswers.begin(), kColorBoardAnswers.end());
-    ChildProcess assistant(listen);
+    auto assistant = tests::startPortListener("VYR7kBackground", kColorBoardAnswers);
     ASSERT_NO_FATAL_FAILURE(startWithProcedures({ 523, 531, 520, 521, 522, 704 }, { 520 }));
-    const auto next = [&] { return assistant.waitForLine([](const std::string&) { return true; }, kPatience); };
+    const auto next = [&] { return assistant->waitForLine([](const std::string&) { return true; }, kPatience); };
 
     EXPECT_EQ(next(), "QAcF 12 010000000000000000000000") << "once for the six procedures of the layer";
     EXPECT_EQ(next(), "QPth 4 53000000");
@@ -130,7 +128,7 @@ TEST_F(BuiltInProcedureTest, ColorBoardProceduresPressDragAndAskTheAssistantOnce
     ASSERT_TRUE(simulator->writeInput(press(3) + release(3) + press(4) + release(4) + press(5) + release(5) + press(6)
                                       + release(6)));
     for (const char* element : { "53000000", "4D000000", "41000000", "46010000" })
-        EXPECT_EQ(assistant.waitForPrefix("QBtP", kPatience), std::string("QBtP 4 ") + element);
+        EXPECT_EQ(assistant->waitForPrefix("QBtP", kPatience), std::string("QBtP 4 ") + element);
     EXPECT_EQ(deskEvents(socket), board) << "the presses of elements post nothing";
 
     // WXYZ's keyset has a tab press of its own.
@@ -138,8 +136,8 @@ TEST_F(BuiltInProcedureTest, ColorBoardProceduresPressDragAndAskTheAssistantOnce
     EXPECT_EQ(next(), "QStO 0") << "leaving the layer switches the support off";
     EXPECT_EQ(next(), "QAcF 12 010000000000000000000000") << "WXYZ's layer switches it on again";
     ASSERT_TRUE(tests::bringToFront(socket, "org.example.abcd"));
-    EXPECT_TRUE(assistant.waitForPrefix("QStO", kPatience));
-    EXPECT_EQ(assistant.waitForPrefix("QAcF", kPatience), "QAcF 12 010000000000000000000000") << "and back, on again";
+    EXPECT_TRUE(assistant->waitForPrefix("QStO", kPatience));
+    EXPECT_EQ(assistant->waitForPrefix("QAcF", kPatience), "QAcF 12 010000000000000000000000") << "and back, on again";
 
     // The editor puts the built-in timecode display on ABCD's timecode
     // display (display group 1): the support goes off, and comes back
@@ -151,9 +149,9 @@ TEST_F(BuiltInProcedureTest, ColorBoardProceduresPressDragAndAskTheAssistantOnce
                                                           { "Proc", Plist::integer(769) } })) } })));
     ASSERT_TRUE(tests::sendToDriver(
         "IDAc", tools::toHex({ reinterpret_cast<const std::uint8_t*>(display.data()), display.size() }), 0));
-    EXPECT_TRUE(assistant.waitForPrefix("QStO", kPatience)) << "a new display function switches the support off";
+    EXPECT_TRUE(assistant->waitForPrefix("QStO", kPatience)) << "a new display function switches the support off";
     ASSERT_TRUE(tests::bringToFront(socket, "org.example.other"));
-    EXPECT_EQ(assistant.waitForPrefix("QAcF", kPatience), "QAcF 12 010000000100000000000000");
+    EXPECT_EQ(assistant->waitForPrefix("QAcF", kPatience), "QAcF 12 010000000100000000000000");
 }
 
 } // namespace

@@ -358,7 +358,7 @@ TEST_F(DriverPluginTest, WithoutAnAddressTheDriverReachesTheDefaultSurfaceInANam
 // The keyset of the current control, from RqCC, as its index.
 TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
 {
-    ChildProcess editor({bin("vyr7k-port"), "listen", "QNL_MessagePort_V7kE"});
+    auto editor = tests::startPortListener("QNL_MessagePort_V7kE");
     std::string socket;
     auto desk = startDesk("org.example.abcd", socket);
     ASSERT_NO_FATAL_FAILURE(startSimulator());
@@ -366,7 +366,7 @@ TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
     writeSurfaceAddress("127.0.0.1", port);
     ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
     ASSERT_TRUE(sendToDriver("MPCn", "456B3756", 0)) << "the editor registers its port";
-    const auto fromEditor = [&](const std::string& prefix) { return editor.waitForPrefix(prefix, kPatience); };
+    const auto fromEditor = [&](const std::string& prefix) { return editor->waitForPrefix(prefix, kPatience); };
 
     ASSERT_TRUE(simulator->writeInput("answer\n"));
     EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 01000000") << "connected once the surface answers";
@@ -610,7 +610,7 @@ TEST_F(DriverPluginTest, ADeveloperModeButtonReportsItsTouchesToTheKeysetsClient
 {
     // Special mode 1 on F1 (group 5, control 0) of ABCD's first layer.
     using platform::Plist;
-    ChildProcess client({bin("vyr7k-port"), "listen", "QNL_MessagePort_ABCD"});
+    auto client = tests::startPortListener("QNL_MessagePort_ABCD");
     std::string socket;
     std::unique_ptr<ChildProcess> desk;
     ASSERT_NO_FATAL_FAILURE(startWithF1Action(
@@ -619,8 +619,8 @@ TEST_F(DriverPluginTest, ADeveloperModeButtonReportsItsTouchesToTheKeysetsClient
     ASSERT_TRUE(sendToDriver("MPCn", "44434241", 0)) << "the client registers under ABCD";
 
     ASSERT_TRUE(simulator->writeInput("BF 12 00\nBF 13 00\n"));
-    EXPECT_EQ(client.waitForPrefix("QCtl", kPatience), "QCtl 16 05000000000000000000000001000000") << "the press";
-    EXPECT_EQ(client.waitForPrefix("QCtl", kPatience), "QCtl 16 05000000000000000000000000000000") << "the release";
+    EXPECT_EQ(client->waitForPrefix("QCtl", kPatience), "QCtl 16 05000000000000000000000001000000") << "the press";
+    EXPECT_EQ(client->waitForPrefix("QCtl", kPatience), "QCtl 16 05000000000000000000000000000000") << "the release";
 }
 
 TEST_F(DriverPluginTest, AMouseButtonClicksInTheAssistantsWindowAndLetsGoAtAKeysetSwitch)
@@ -629,8 +629,7 @@ TEST_F(DriverPluginTest, AMouseButtonClicksInTheAssistantsWindowAndLetsGoAtAKeys
     // Control, on F1 (group 5, control 0) of ABCD's first layer; the
     // assistant reports the window at (100, 200), 800 by 600.
     using platform::Plist;
-    ChildProcess assistant(
-        {bin("vyr7k-port"), "listen", "VYR7kBackground", "--answer", "QWiP", "64000000C80000002003000058020000"});
+    auto assistant = tests::startPortListener("VYR7kBackground", {"--answer", "QWiP", "64000000C80000002003000058020000"});
     std::string socket;
     std::unique_ptr<ChildProcess> desk;
     ASSERT_NO_FATAL_FAILURE(startWithF1Action(
@@ -643,7 +642,7 @@ TEST_F(DriverPluginTest, AMouseButtonClicksInTheAssistantsWindowAndLetsGoAtAKeys
                                           "key-down 59 flags 0x40000 private", "mouse-moved 110 220 flags 0x0",
                                           "left-down 110 220 flags 0x0"};
     ASSERT_TRUE(simulator->writeInput("BF 12 00\n"));
-    EXPECT_TRUE(assistant.waitForPrefix("QWiP", kPatience)) << "the driver asks for the window";
+    EXPECT_TRUE(assistant->waitForPrefix("QWiP", kPatience)) << "the driver asks for the window";
     EXPECT_TRUE(tests::waitUntil([&] { return deskEvents(socket) == press; }, kPatience)) << "pressed at (110, 220)";
     ASSERT_TRUE(simulator->writeInput("BF 13 00\n"));
     EXPECT_TRUE(tests::waitUntil([&] { return deskEvents(socket).size() >= press.size() + 4; }, kPatience));

@@ -78,12 +78,7 @@ protected:
             << "the keyset is selected once its activation shows F1's lamp";
     }
     Lines eventsOnceThereAre(std::size_t count) { return tests::deskEventsOnceThereAre(socket, count); }
-    static std::unique_ptr<ChildProcess> assistant()
-    {
-        std::vector<std::string> argv { tests::bin("vyr7k-port"), "listen", "VYR7kBackground" };
-        argv.insert(argv.end(), kAnswers.begin(), kAnswers.end());
-        return std::make_unique<ChildProcess>(argv);
-    }
+    static std::unique_ptr<ChildProcess> assistant() { return tests::startPortListener("VYR7kBackground", kAnswers); }
 
     std::string socket;
     std::unique_ptr<ChildProcess> desk;

@@ -7,6 +7,7 @@
 #include "platform/plist/FourCharCode.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DriverRig.h"
 #include "tests/support/FloodClient.h"
 #include "tests/support/RunLoopWait.h"
 #include "tests/support/TestEnvironment.h"
@@ -25,18 +26,6 @@ namespace {
 using tests::ChildProcess;
 
 std::string portTool() { return tests::binDir() + "/vyr7k-port"; }
-
-// Starts `vyr7k-port listen` and waits until its port can be opened.
-std::unique_ptr<ChildProcess> startListener(const std::string& name, std::vector<std::string> extra = {})
-{
-    std::vector<std::string> argv { portTool(), "listen", name };
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    auto child = std::make_unique<ChildProcess>(argv);
-    EXPECT_TRUE(child->started());
-    bool open = tests::waitUntil([&] { return platform::RemoteMessagePort::open(name).ok(); });
-    EXPECT_TRUE(open) << "listener on " << name << " never came up";
-    return child;
-}
 
 struct SendResult {
     std::optional<int> exitCode;
@@ -57,7 +46,7 @@ SendResult runSend(std::vector<std::string> args)
 
 TEST(PortTool, RequestsGetTheirRepliesAndListenerPrintsEveryMessage)
 {
-    auto listener = startListener("QNL_VYR7k", { "--answer", "Cnct", "01000000", "--answer", "RqCC", "" });
+    auto listener = tests::startPortListener("QNL_VYR7k", { "--answer", "Cnct", "01000000", "--answer", "RqCC", "" });
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -80,7 +69,7 @@ TEST(PortTool, RequestsGetTheirRepliesAndListenerPrintsEveryMessage)
 
 TEST(PortTool, BusyNameAndAbsentPortAndBadArgumentsFail)
 {
-    auto listener = startListener("VYR7kBackground");
+    auto listener = tests::startPortListener("VYR7kBackground");
     ChildProcess second({ portTool(), "listen", "VYR7kBackground" });
     EXPECT_EQ(second.waitForExit(20), 2);
     EXPECT_EQ(runSend({ "NoSuchPort", "Ping", "" }).exitCode, 2);
@@ -93,7 +82,7 @@ TEST(PortTool, BusyNameAndAbsentPortAndBadArgumentsFail)
 
 TEST(PortTool, PortBecomesInvalidWhenItsProcessExits)
 {
-    auto listener = startListener("QNL_MessagePort_V7kE");
+    auto listener = tests::startPortListener("QNL_MessagePort_V7kE");
     int invalidations = 0;
     auto port = platform::RemoteMessagePort::open("QNL_MessagePort_V7kE", [&] { ++invalidations; });
     ASSERT_TRUE(port.ok()) << port.error();
@@ -103,7 +92,7 @@ TEST(PortTool, PortBecomesInvalidWhenItsProcessExits)
     EXPECT_EQ((*port)->send(platform::fourCC("CnSt"), {}, 1, 1), platform::kMessagePortIsInvalid);
     // The stopped listener removed its socket: the name is absent, then free.
     EXPECT_EQ(runSend({ "QNL_MessagePort_V7kE", "CnSt", "" }).exitCode, 2);
-    auto again = startListener("QNL_MessagePort_V7kE");
+    auto again = tests::startPortListener("QNL_MessagePort_V7kE");
     EXPECT_EQ(runSend({ "QNL_MessagePort_V7kE", "CnSt", "00000000", "--reply-timeout", "0" }).exitCode, 0);
 }
 
@@ -111,7 +100,7 @@ TEST(PortTool, AnotherUsersProcessCannotReachThePorts)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run a process as a second user";
-    auto listener = startListener("QNL_VYR7k", { "--answer", "Cnct", "01000000" });
+    auto listener = tests::startPortListener("QNL_VYR7k", { "--answer", "Cnct", "01000000" });
     pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0)
@@ -138,7 +127,7 @@ TEST(PortTool, SenderThatFloodsAndNeverReadsStallsNobody)
 {
     constexpr std::size_t kMiB = std::size_t(1) << 20;
     const std::string large(64 << 10, 'A'); // a reply of 32 KiB, in hex
-    auto listener = startListener("QNL_VYR7k", { "--answer", "Fldd", large, "--answer", "Ping", "01" });
+    auto listener = tests::startPortListener("QNL_VYR7k", { "--answer", "Fldd", large, "--answer", "Ping", "01" });
     auto folder = platform::messagePortFolder();
     ASSERT_TRUE(folder.ok());
     auto path = platform::ipc::socketPath(*folder, "QNL_VYR7k");

@@ -1,5 +1,6 @@
 #include "tests/support/DriverRig.h"
 
+#include "platform/ipc/MessagePort.h"
 #include "platform/plist/Plist.h"
 #include "platform/plist/PlistIO.h"
 #include "platform/prefs/Preferences.h"
@@ -102,6 +103,17 @@ bool bringToFront(const std::string& socket, const std::string& bundleID)
 {
     ChildProcess front({bin("vyr7k-fakedesk"), "--socket", socket, "front", bundleID});
     return front.waitForExit(kPatience) == 0;
+}
+
+std::unique_ptr<ChildProcess> startPortListener(const std::string& name, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> argv { bin("vyr7k-port"), "listen", name };
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    auto child = std::make_unique<ChildProcess>(argv);
+    EXPECT_TRUE(child->started());
+    EXPECT_TRUE(waitUntil([&] { return platform::RemoteMessagePort::open(name).ok(); }, kPatience))
+        << "listener on " << name << " never came up";
+    return child;
 }
 
 std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout)

@@ -50,6 +50,10 @@ std::vector<std::string> deskEvents(const std::string& socket);
 // The desk's events once there are at least `count`; what there is, and a
 // failure, when the patience runs out first.
 std::vector<std::string> deskEventsOnceThereAre(const std::string& socket, std::size_t count);
+// `vyr7k-port listen NAME [extra...]`, returned once its port can be opened,
+// so that what the test sets off next finds it there however late the
+// process got going on a busy machine.
+std::unique_ptr<ChildProcess> startPortListener(const std::string& name, const std::vector<std::string>& extra = {});
 // Sends one message to the driver's port; the reply in hex, "no reply", or
 // nothing when the port is not there.
 std::optional<std::string> sendToDriver(const std::string& id, const std::string& hex, double replyTimeout);
