@@ -361,8 +361,8 @@ TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
     auto editor = tests::startPortListener("QNL_MessagePort_V7kE");
     std::string socket;
     auto desk = startDesk("org.example.abcd", socket);
-    ASSERT_NO_FATAL_FAILURE(startSimulator());
-    ASSERT_TRUE(simulator->writeInput("silent\n"));
+    // Silent from the start: the link comes up only once the editor has registered.
+    ASSERT_NO_FATAL_FAILURE(startSimulator({"--silent"}));
     writeSurfaceAddress("127.0.0.1", port);
     ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
     ASSERT_TRUE(sendToDriver("MPCn", "456B3756", 0)) << "the editor registers its port";

@@ -43,9 +43,11 @@ void DriverRig::SetUp()
     ASSERT_FALSE(error) << "the built plug-in bundle: " << error.message();
 }
 
-void DriverRig::startSimulator()
+void DriverRig::startSimulator(const std::vector<std::string>& options)
 {
-    simulator = std::make_unique<ChildProcess>(std::vector<std::string> {bin("vyr7k-surface-sim"), "--port", "0"});
+    std::vector<std::string> argv {bin("vyr7k-surface-sim"), "--port", "0"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    simulator = std::make_unique<ChildProcess>(argv);
     auto listening = simulator->waitForPrefix("listening ", kPatience);
     ASSERT_TRUE(listening) << "the simulator comes up";
     port = std::stoi(listening->substr(10));

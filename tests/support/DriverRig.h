@@ -74,9 +74,10 @@ class DriverRig : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    // The simulator on a free loopback port (`port`); its log of received
-    // messages is its standard output.
-    void startSimulator();
+    // The simulator on a free loopback port (`port`) with `options` (such as
+    // "--silent", which holds from before any peer connects); its log of
+    // received messages is its standard output.
+    void startSimulator(const std::vector<std::string>& options = {});
     static void writeSurfaceAddress(const std::string& address, std::int64_t surfacePort);
     // Returns once the server has loaded the plug-in ("ready").
     void startServer(std::vector<std::string> environment = {});
