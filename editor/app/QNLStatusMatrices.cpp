@@ -16,13 +16,33 @@ std::int32_t statusOf(const QNLPeripheralStatuses& s, QNLPeripheralUnit unit)
     return 0;
 }
 
+constexpr const char* kStatusNames[] = { "Absent", "Standalone", "Via Console", "Via Irisyne" };
+
 constexpr QNLPeripheralUnit kUnits[] = { QNLPeripheralUnit::Irisyne, QNLPeripheralUnit::Wayvern,
                                          QNLPeripheralUnit::Framora };
 } // namespace
 
 QNLStatusMatrices::QNLStatusMatrices() : irisyne_({ 0, 1, 2 }), wayvern_({ 0, 1, 2, 3 }), framora_({ 0, 1, 2 })
 {
+    for (QNLPeripheralUnit unit : kUnits) {
+        QNLMatrix& m = matrix(unit);
+        for (const QNLCell& cell : std::vector<QNLCell>(m.cells()))
+            m.setTitleOfCellWithTag(cell.tag, kStatusNames[cell.tag]);
+    }
     setStatuses({});
+}
+
+std::string QNLStatusMatrices::unitName(std::int32_t tag)
+{
+    switch (QNLPeripheralUnit(tag)) {
+    case QNLPeripheralUnit::Irisyne:
+        return "Irisyne";
+    case QNLPeripheralUnit::Wayvern:
+        return "Wayvern";
+    case QNLPeripheralUnit::Framora:
+        return "Framora";
+    }
+    return {};
 }
 
 QNLMatrix* QNLStatusMatrices::matrixWithTag(std::int32_t tag)

@@ -1,7 +1,9 @@
 // QNLStatusMatrices: the three radio matrices in which the user picks the
 // statuses of the Irisyne (tag 10), Wayvern (11) and Framora (12) units;
-// each cell's tag is the status it stands for. The preferences sheet and
-// the first-run setup page each hold one, with the statuses they edit.
+// each cell's tag is the status it stands for, its title the status's name
+// ("Absent", "Standalone", "Via Console", "Via Irisyne"). The preferences
+// sheet and the first-run setup page each hold one, with the statuses they
+// edit.
 //
 // A view shows the matrices' cells (state and enabled flag, through each
 // matrix's `changed`); a click selects a cell of a matrix, then calls
@@ -13,6 +15,7 @@
 #include "editor/app/QNLViewModels.h"
 
 #include <cstdint>
+#include <string>
 
 namespace editor {
 
@@ -22,6 +25,9 @@ public:
 
     // None for a tag other than 10, 11 or 12.
     QNLMatrix* matrixWithTag(std::int32_t tag);
+    // The name of the unit whose matrix is tagged `tag` ("Irisyne",
+    // "Wayvern", "Framora"); empty for another tag.
+    static std::string unitName(std::int32_t tag);
     QNLMatrix& matrix(QNLPeripheralUnit unit) { return *matrixWithTag(std::int32_t(unit)); }
 
     const QNLPeripheralStatuses& statuses() const { return statuses_; }

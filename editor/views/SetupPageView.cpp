@@ -25,8 +25,8 @@ constexpr int kHelpIndexTop = 160;
 constexpr QSize kHelpCellSize(70, kRowHeight);
 constexpr QRect kHelpDisplayFrame(0, 188, 440, 112);
 
-// The status matrices: matrix tag, label, top, cell width; a cell's title
-// is that of the status it stands for.
+// The status matrices: matrix tag, label, top, cell width; the cells carry
+// the titles of the statuses they stand for.
 struct StatusRow {
     int tag;
     const char* label;
@@ -38,14 +38,6 @@ constexpr StatusRow kStatusRows[] = {
     { 11, "Wayvern:", 94, 72 },
     { 12, "Framora:", 122, 95 },
 };
-constexpr const char* kStatusTitles[] = { "Absent", "Standalone", "Via Console", "Via Irisyne" };
-
-QString statusTitle(int status)
-{
-    return status >= 0 && status < int(std::size(kStatusTitles)) ? QString::fromUtf8(kStatusTitles[status])
-                                                                  : QString::number(status);
-}
-
 void addLabel(QWidget* parent, const char* text, int top)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -54,13 +46,13 @@ void addLabel(QWidget* parent, const char* text, int top)
 }
 
 // The model's cells as the kit's matrix draws them.
-std::vector<ui::MatrixCell> cellsOf(const QNLMatrix& model, const std::function<QString(int)>& title)
+std::vector<ui::MatrixCell> cellsOf(const QNLMatrix& model, const std::function<QString(const QNLCell&)>& title)
 {
     std::vector<ui::MatrixCell> cells;
     for (const QNLCell& cell : model.cells())
         cells.push_back({ .tag = cell.tag,
                           .state = cell.on ? 1 : 0,
-                          .title = title(cell.tag),
+                          .title = title(cell),
                           .image = {},
                           .alternateImage = {},
                           .enabled = cell.enabled,
@@ -179,8 +171,8 @@ void SetupPageView::bindMatrix(ui::Matrix& view, QNLMatrix& model)
 {
     const bool isHelp = &model == &page_.helpIndex();
     const auto show = [&view, &model, isHelp] {
-        view.setCells(cellsOf(model, [isHelp](int tag) {
-            return isHelp ? QStringLiteral("Page %1").arg(tag + 1) : statusTitle(tag);
+        view.setCells(cellsOf(model, [isHelp](const QNLCell& cell) {
+            return isHelp ? QStringLiteral("Page %1").arg(cell.tag + 1) : QString::fromStdString(cell.title);
         }));
         if (const auto selected = model.selectedTag())
             view.selectCellWithTag(*selected);

@@ -25,17 +25,19 @@ namespace {
 constexpr QSize kStatusCell(110, 22);
 constexpr QSize kChoiceCell(360, 36);
 
-// A sheet: its dialog known by `identity`, a column of rows with a form on top.
+// A sheet: its dialog known by `identity`, a column of rows with a form on
+// top; where the window manager frames it, `title` names it.
 struct Sheet {
     QDialog* dialog;
     QVBoxLayout* layout;
     QFormLayout* form;
 };
 
-Sheet makeSheet(QWidget& parent, const char* name, const void* identity)
+Sheet makeSheet(QWidget& parent, const char* name, const QString& title, const void* identity)
 {
     auto* dialog = new QDialog(&parent, Qt::Sheet | Qt::Dialog);
     dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
     ui::setWindowNames(*dialog, name, QString());
     ui::QtDialogs::registerWidget(identity, dialog);
     auto* layout = new QVBoxLayout(dialog);
@@ -72,8 +74,8 @@ void addButtons(QBoxLayout& layout, std::function<void()> ok, std::function<void
     QObject::connect(cancelButton, &QPushButton::clicked, cancelButton, [cancel] { asUserEvent(cancel); });
 }
 
-ui::Matrix* addMatrix(QBoxLayout& layout, const QString& name, int tag, QNLMatrix& model, QSize cell,
-                      std::function<void(int)> clicked, bool vertical, int position = -1)
+ui::Matrix* makeMatrix(const QString& name, int tag, QNLMatrix& model, QSize cell, std::function<void(int)> clicked,
+                       bool vertical)
 {
     auto* matrix = new ui::Matrix;
     matrix->setObjectName(name);
@@ -81,7 +83,6 @@ ui::Matrix* addMatrix(QBoxLayout& layout, const QString& name, int tag, QNLMatri
     const int count = int(model.cells().size());
     matrix->setGrid(vertical ? count : 1, vertical ? 1 : count, cell, QSize(4, 4));
     bindMatrix(*matrix, model, std::move(clicked));
-    layout.insertWidget(position, matrix);
     return matrix;
 }
 
@@ -97,26 +98,29 @@ SheetViews::SheetViews(VYR7100Controller& controller, QWidget& parent) : QObject
 void SheetViews::makePreferencesSheet(VYR7100Controller& controller, QWidget& parent)
 {
     QNLPreferenceSheets& sheets = controller.sheets();
-    const Sheet sheet = makeSheet(parent, "preferencePanel", sheets.preferencePanel());
+    const Sheet sheet = makeSheet(parent, "preferencePanel", "Surface Address", sheets.preferencePanel());
     preferences_ = sheet.dialog;
     for (int part = 0; part < 4; ++part)
         addField(*sheet.form, part == 0 ? "Surface address" : "", QString("ipAddress%1Field").arg(part),
                  sheets.ipAddressField(part));
     addField(*sheet.form, "Port", "ethernetPortField", sheets.ethernetPortField());
+    // Each unit's status on a row of its own, under the unit's name.
     for (int tag : {10, 11, 12})
         if (QNLMatrix* model = controller.statusMatrices().matrixWithTag(tag))
-            addMatrix(*sheet.layout, QString("statusMatrix%1").arg(tag), tag, *model, kStatusCell,
-                      [&controller, tag](int) { controller.handleStatusPrefRadioGroups(tag); }, false);
+            sheet.form->addRow(QString::fromStdString(QNLStatusMatrices::unitName(tag)),
+                               makeMatrix(QString("statusMatrix%1").arg(tag), tag, *model, kStatusCell,
+                                          [&controller, tag](int) { controller.handleStatusPrefRadioGroups(tag); },
+                                          false));
     addButtons(*sheet.layout, [&sheets] { sheets.okPrefsWindow(); }, [&sheets] { sheets.cancelPrefsWindow(); });
 }
 
 void SheetViews::makeAppPortSheet(VYR7100Controller& controller, QWidget& parent)
 {
     QNLPreferenceSheets& sheets = controller.sheets();
-    const Sheet sheet = makeSheet(parent, "appPortPanel", sheets.appPortPanel());
+    const Sheet sheet = makeSheet(parent, "appPortPanel", "Ethernet Port", sheets.appPortPanel());
     appPort_ = sheet.dialog;
     // The choice above the field.
-    addMatrix(*sheet.layout, "appPortMatrix", 0, sheets.appPortMatrix(), kChoiceCell, nullptr, true, 0);
+    sheet.layout->insertWidget(0, makeMatrix("appPortMatrix", 0, sheets.appPortMatrix(), kChoiceCell, nullptr, true));
     auto* field = new QNLUpdateOnKeyDownTextField;
     field->appPortChanged = [&sheets] { sheets.appPortChanged(); };
     addField(*sheet.form, "Port", "appPortField", sheets.appPortField(), field);
@@ -130,7 +134,7 @@ void SheetViews::makeAppPortSheet(VYR7100Controller& controller, QWidget& parent
 void SheetViews::makeGroupNameSheet(VYR7100Controller& controller, QWidget& parent)
 {
     VYR7kFramoraGrouping& grouping = controller.grouping();
-    const Sheet sheet = makeSheet(parent, "groupNamePanel", grouping.groupNamePanel());
+    const Sheet sheet = makeSheet(parent, "groupNamePanel", "Group Name", grouping.groupNamePanel());
     groupName_ = sheet.dialog;
     addField(*sheet.form, "Group name", "groupNameField", grouping.groupNameField());
     addButtons(*sheet.layout, [&grouping] { grouping.okGroupNameDialog(); },

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -71,8 +73,30 @@ TEST_F(SheetViewsTest, ThePreferencesSheetChecksItsFieldsAndOnlyOkSendsTheAddres
     QLineEdit* port = sheet->findChild<QLineEdit*>("ethernetPortField");
     ASSERT_TRUE(port);
     EXPECT_EQ(port->text().toUInt(), controller->ethernetPort());
-    for (int tag : {10, 11, 12})
-        EXPECT_TRUE(sheet->findChild<editor::ui::Matrix*>(QString("statusMatrix%1").arg(tag))) << tag;
+    // Each unit's statuses are named, on a row under the unit's name.
+    const struct {
+        int tag;
+        const char* unit;
+        QStringList statuses;
+    } units[] = {
+        { 10, "Irisyne", { "Absent", "Standalone", "Via Console" } },
+        { 11, "Wayvern", { "Absent", "Standalone", "Via Console", "Via Irisyne" } },
+        { 12, "Framora", { "Absent", "Standalone", "Via Console" } },
+    };
+    auto* form = sheet->findChild<QFormLayout*>();
+    ASSERT_TRUE(form);
+    for (const auto& unit : units) {
+        auto* matrix = sheet->findChild<editor::ui::Matrix*>(QString("statusMatrix%1").arg(unit.tag));
+        ASSERT_TRUE(matrix) << unit.tag;
+        QStringList titles;
+        for (const auto& cell : matrix->cells())
+            titles << cell.title;
+        EXPECT_EQ(titles, unit.statuses) << unit.unit;
+        auto* label = qobject_cast<QLabel*>(form->labelForField(matrix));
+        ASSERT_TRUE(label) << unit.unit;
+        EXPECT_EQ(label->text(), unit.unit);
+    }
+    EXPECT_EQ(sheet->windowTitle(), "Surface Address");
 
     retype(fields[2], "");
     fields[0]->setFocus();
