@@ -1,5 +1,7 @@
 #include "tests/support/JackServer.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -52,17 +54,20 @@ std::optional<int> machineSlot()
 
 void quiet(const char*) {}
 
-// True once a client can attach to the server `name`.
-bool accepts(const std::string& name)
+// The server's port list from a process of its own (vyr7k-test-jack-ports,
+// which never hangs on closing its client); nothing when no client can
+// attach to it.
+std::optional<std::vector<std::string>> listPorts(const std::string& name)
 {
-    jack_status_t status {};
-    jack_client_t* probe = jack_client_open("vyr7k-probe", jack_options_t(JackNoStartServer | JackServerName), &status,
-                                            name.c_str());
-    if (!probe)
-        return false;
-    jack_client_close(probe);
-    return true;
+    ChildProcess list({ binDir() + "/vyr7k-test-jack-ports", name });
+    if (list.waitForExit(kPatience) != 0)
+        return std::nullopt;
+    list.waitForLine([](const std::string&) { return false; }, kPatience); // to the end of its output
+    return list.lines();
 }
+
+// True once a client can attach to the server `name`.
+bool accepts(const std::string& name) { return listPorts(name).has_value(); }
 
 } // namespace
 
@@ -106,11 +111,8 @@ JackServer::~JackServer() { stop(); }
 
 std::vector<std::string> JackServer::ports(const std::string& prefix) const
 {
-    ChildProcess list({ "/usr/bin/jack_lsp", "-s", name_ });
-    (void)list.waitForExit(kPatience);
-    list.waitForLine([](const std::string&) { return false; }, kPatience); // to the end of its output
     std::vector<std::string> out;
-    for (const std::string& line : list.lines())
+    for (const std::string& line : listPorts(name_).value_or(std::vector<std::string> {}))
         if (line.starts_with(prefix))
             out.push_back(line);
     std::sort(out.begin(), out.end());

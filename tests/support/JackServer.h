@@ -38,9 +38,9 @@ public:
 
     bool started() const { return started_; }
     const std::string& name() const { return name_; }
-    // The server's ports whose names start with `prefix`, sorted, as
-    // jack_lsp lists them. libjack serves one server per process: a test
-    // that looks at a second server looks through this.
+    // The server's ports whose names start with `prefix`, sorted, as a
+    // client of another process sees them. libjack serves one server per
+    // process: a test that looks at a second server looks through this.
     std::vector<std::string> ports(const std::string& prefix) const;
     void stop();
 
