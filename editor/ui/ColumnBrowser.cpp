@@ -18,6 +18,7 @@ namespace {
 constexpr int kRowIndexRole = Qt::UserRole;
 constexpr int kDefaultColumnWidth = 160;
 constexpr int kMinimumColumnWidth = 20;
+constexpr int kArrowWidth = 12;
 
 // Draws the branch arrow at the right of a row that opens a column.
 class BranchDelegate final : public QStyledItemDelegate {
@@ -34,11 +35,20 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
         const int row = index.data(kRowIndexRole).toInt();
-        if (!rows || row < 0 || std::size_t(row) >= rows->size() || (*rows)[std::size_t(row)].leaf)
+        const bool branch = rows && row >= 0 && std::size_t(row) < rows->size() && !(*rows)[std::size_t(row)].leaf;
+        // A row is as wide as the column's widest; what shows ends at the
+        // column's edge, the arrow of a branch inside it and a long title
+        // cut before the arrow.
+        QStyleOptionViewItem shown = option;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            shown.rect.setRight(std::min(shown.rect.right(), view->viewport()->width() - 1));
+        const QRect r = shown.rect;
+        if (branch)
+            shown.rect.setRight(r.right() - kArrowWidth);
+        QStyledItemDelegate::paint(painter, shown, index);
+        if (!branch)
             return;
-        const QRect r = option.rect;
         const int mid = r.center().y();
         QPolygon arrow({QPoint(r.right() - 9, mid - 4), QPoint(r.right() - 4, mid), QPoint(r.right() - 9, mid + 4)});
         painter->save();
@@ -105,6 +115,8 @@ void ColumnBrowser::addColumn()
     box->setSpacing(0);
     column->title = new QLabel(column->frame);
     column->list = new QListWidget(column->frame);
+    // A column is as wide as its owner makes it; it never scrolls sideways.
+    column->list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->delegate = new BranchDelegate(column->list);
     column->delegate->rows = &column->rows;
     column->delegate->cellSize = &cellSize_;

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -260,6 +261,36 @@ TEST_F(WidgetKitTest, TheBrowserSendsItsDoubleActionForEnabledRowsOnly)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
     EXPECT_EQ(doubles, (std::vector<std::pair<int, int>> {{2, 0}}));
+}
+
+TEST_F(WidgetKitTest, ABranchWiderThanItsColumnShowsItsArrowInsideTheColumnWhichNeverScrollsSideways)
+{
+    struct Wide final : editor::ui::ColumnBrowserDataSource {
+        std::vector<editor::ui::BrowserRow> rowsOfColumn(int) override
+        {
+            return {row("A group name far wider than its narrow column", false)};
+        }
+        QString titleOfColumn(int) override { return "Group"; }
+        bool isColumnValid(int) override { return true; }
+    } wide;
+    editor::ui::ColumnBrowser browser;
+    browser.setWidthOfColumn(0, 120);
+    browser.setDataSource(&wide);
+    browser.loadColumnZero();
+    browser.resize(120, 200);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    QListWidget* list = browser.listOfColumn(0);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+
+    const QImage shown = list->viewport()->grab().toImage();
+    const int scale = int(list->viewport()->devicePixelRatioF());
+    const QRect item = list->visualItemRect(list->item(0));
+    const QColor base = list->palette().color(QPalette::Base);
+    int arrowPixels = 0;
+    for (int x = list->viewport()->width() - 9; x <= list->viewport()->width() - 4; ++x)
+        arrowPixels += shown.pixelColor(x * scale, item.center().y() * scale) != base;
+    EXPECT_GT(arrowPixels, 2) << "the branch arrow is drawn at the column's right edge";
 }
 
 TEST_F(WidgetKitTest, AFrameThatMeetsNoScreenMovesOntoThePrimaryScreen)
