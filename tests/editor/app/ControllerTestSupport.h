@@ -215,6 +215,9 @@ protected:
             linked = driverChild->waitForPrefix("MPCn", 0.05).has_value();
         }
         ASSERT_TRUE(linked);
+        // What the controller sends as the link comes up is not the test's:
+        // each test starts with nothing sent, as with the in-process port.
+        (void)sent();
     }
     // Every message the driver received since the last call, in order.
     std::vector<DriverMessage> sent()
