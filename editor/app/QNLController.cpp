@@ -29,6 +29,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using platform::app::NotificationCenter;
 using platform::app::UserInfo;
@@ -319,12 +320,14 @@ void QNLController::hardwareControlChangeForGroupControlAndAxisWithValue(std::ui
     const std::int32_t previousControl = modelData_->selectedControlIndex();
     const std::int32_t previousOnscreenGroup = selectedGroup_;
     const std::int32_t previousOnscreenControl = selectedControl_;
+    // A touched control is selected, even the one that was selected before a display.
+    const bool displayWasSelected = std::exchange(displaySelected_, false);
     GroupPosition onscreen { selectedGroup_, selectedControl_ };
     constantServer_->modelDataGroupIDAndControlIndexToOnscreenGroupAndControl(std::int32_t(group),
                                                                               std::int32_t(control), onscreen);
     setSelectedGroup(onscreen.group);
     setSelectedControl(onscreen.index);
-    if (onscreen.group == previousOnscreenGroup && onscreen.index == previousOnscreenControl)
+    if (!displayWasSelected && onscreen.group == previousOnscreenGroup && onscreen.index == previousOnscreenControl)
         return;
     if (!toDataCoordinates(onscreen.group, onscreen.index))
         return;
@@ -468,7 +471,8 @@ void QNLController::handleMultiStateQNLButton(std::int32_t group, std::int32_t r
 
 void QNLController::selectOnscreen(std::int32_t control, std::int32_t group)
 {
-    displaySelected_ = false;
+    // The control that was selected before a display is selected again.
+    const bool displayWasSelected = std::exchange(displaySelected_, false);
     if (!modelData_)
         return;
     const std::int32_t previousGroup = modelData_->selectedGroupIndex();
@@ -477,7 +481,7 @@ void QNLController::selectOnscreen(std::int32_t control, std::int32_t group)
     const std::int32_t previousOnscreenControl = selectedControl_;
     setSelectedGroup(group);
     setSelectedControl(control);
-    if (group == previousOnscreenGroup && control == previousOnscreenControl)
+    if (!displayWasSelected && group == previousOnscreenGroup && control == previousOnscreenControl)
         return;
     if (!toDataCoordinates(group, control))
         return;

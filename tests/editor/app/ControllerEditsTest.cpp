@@ -52,6 +52,14 @@ TEST_F(ControllerEditsTest, ScreenSelectionPostsAndSendsOnlyForAChange)
     EXPECT_EQ(postedNames(), (std::vector<std::string> { note::kSelectionChange })) << "same group: no group change";
     EXPECT_EQ(ids(sent()), (std::vector<std::string> { "QCtl", "QCtl" }));
 
+    // A display chosen in between: the same control is selected again.
+    controller->handleDisplayInGroup(1, 0);
+    posted.clear();
+    click({ 5, 3 });
+    EXPECT_FALSE(controller->displaySelected());
+    EXPECT_EQ(postedNames(), (std::vector<std::string> { note::kSelectionChange }));
+    (void)sent();
+
     posted.clear();
     controller->handleQNLControlGroup(0, 60); // a group the picture does not have
     EXPECT_EQ(postedNames(), (std::vector<std::string> { note::kSelectedGroupChange }));

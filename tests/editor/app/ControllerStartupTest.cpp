@@ -140,6 +140,15 @@ TEST_F(ControllerStartupTest, TouchedControlSelectsItAndMovesTheDriversCurrentCo
         EXPECT_TRUE(posted.empty()) << c.what;
         EXPECT_TRUE(sent().empty()) << c.what;
     }
+
+    // After a display was chosen on screen, touching that control selects it again.
+    controller->handleDisplayInGroup(1, 0);
+    posted.clear();
+    controller->hardwareControlChangeForGroupControlAndAxisWithValue(5, 3, 0, 1);
+    EXPECT_FALSE(controller->displaySelected());
+    ASSERT_NE(lastPosted(note::kRemoteSelectionChange), nullptr);
+    EXPECT_EQ(lastPosted(note::kRemoteSelectionChange)->userInfo.object<QNLControl>(key::kControlObject),
+              model().controlForKeysetLayerGroupAtIndex(0, 0, 5, 3));
 }
 
 TEST_F(ControllerStartupTest, CurrentControlInfoPastTheListSelectsTheLastKeysetForLaterEdits)
