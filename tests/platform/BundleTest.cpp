@@ -1,6 +1,5 @@
 #include "platform/bundle/Bundle.h"
 
-#include "platform/clock/Clock.h"
 #include "platform/plist/PlistIO.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -62,15 +61,13 @@ TEST(Bundle, ExecutableMustExistAndStayInside)
 
 TEST(Bundle, ContainingAddressFindsTheBundleOfASharedObject)
 {
-    // A copy of the platform library inside a bundle stands in for a plug-in.
+    // A copy of the probe library inside a bundle stands in for a plug-in.
     const std::string root = makeBundle("Copy.plugin", "com.example.copy", "libcopy.so");
     const std::string library = root + "/Contents/Linux/libcopy.so";
-    Dl_info loaded {};
-    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&platform::absoluteTime), &loaded), 0);
-    fs::copy_file(loaded.dli_fname, library, fs::copy_options::overwrite_existing);
+    fs::copy_file(tests::buildDir() + "/lib/libvyr7k-test-probe.so", library, fs::copy_options::overwrite_existing);
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-    const void* symbol = dlsym(handle, "_ZN8platform12absoluteTimeEv");
+    const void* symbol = dlsym(handle, "vyr7kProbe");
     ASSERT_NE(symbol, nullptr);
 
     Bundle* bundle = Bundle::containingAddress(symbol);
