@@ -5,11 +5,14 @@
 #include "editor/ui/Matrix.h"
 #include "editor/ui/TaggedControls.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace editor::inspector {
 
@@ -38,6 +41,20 @@ std::vector<const char*> directionNames(EditorFamily family)
     return {};
 }
 
+// The direction cells are one line high unless a name needs two lines of
+// the cell's width ("Counter Clockwise").
+QSize directionCellSize(const QWidget& content, const std::vector<const char*>& names)
+{
+    constexpr int kWidth = 72;
+    constexpr int kPadding = 4;
+    const QFontMetrics metrics = content.fontMetrics();
+    int height = 20;
+    for (const char* name : names)
+        if (metrics.horizontalAdvance(QString::fromUtf8(name)) > kWidth - 2 * kPadding)
+            height = std::max(height, 2 * metrics.lineSpacing() + kPadding);
+    return {kWidth, height};
+}
+
 } // namespace
 
 QNLKeySequenceActionEditorView::QNLKeySequenceActionEditorView(EditorFamily family, QNLActionContainer& container,
@@ -52,7 +69,7 @@ QNLKeySequenceActionEditorView::QNLKeySequenceActionEditorView(EditorFamily fami
         std::vector<RadioCell> cells;
         for (std::size_t i = 0; i < directions.size(); ++i)
             cells.push_back({int(i), directions[i]});
-        axisMatrix_ = makeRadioMatrix(content, kAxisMatrixTag, cells, QSize(72, 20));
+        axisMatrix_ = makeRadioMatrix(content, kAxisMatrixTag, cells, directionCellSize(*content, directions));
         connect(axisMatrix_, &ui::Matrix::activated, this, [this](int axis) {
             editing_.axisChosen(std::uint32_t(axis));
             showControls();

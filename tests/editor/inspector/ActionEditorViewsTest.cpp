@@ -26,6 +26,7 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,23 @@ TEST_F(ActionEditorViewsTest, KeysTypedIntoTheFieldEditTheKeySequence)
     tests::clickCell(*trackball.findChild<ui::Matrix*>(), 3);
     EXPECT_EQ(trackball.editing().currentAxis(), 3u) << "Down";
     EXPECT_EQ(trackball.keystrokeField()->string(), "d");
+}
+
+TEST_F(ActionEditorViewsTest, EveryDirectionNameFitsItsCell)
+{
+    for (EditorFamily family : {EditorFamily::FourWay, EditorFamily::Encoder, EditorFamily::Jog, EditorFamily::Shuttle}) {
+        auto& keys = show(std::make_unique<QNLKeySequenceActionEditorView>(family, container));
+        auto* directions = keys.findChild<ui::Matrix*>();
+        ASSERT_TRUE(directions);
+        const QFontMetrics metrics = directions->fontMetrics();
+        for (std::size_t i = 0; i < directions->cells().size(); ++i) {
+            const QRect cell = directions->cellFrame(int(i));
+            const QString& title = directions->cells()[i].title;
+            const QRect text = metrics.boundingRect(cell, Qt::AlignCenter | Qt::TextWordWrap, title);
+            EXPECT_TRUE(cell.contains(text)) << title.toStdString() << " in a cell of " << cell.width() << " x "
+                                             << cell.height();
+        }
+    }
 }
 
 TEST_F(ActionEditorViewsTest, TheMIDIEditorBuildsClampedCustomMessagesAndNoneRemovesTheAction)
