@@ -358,17 +358,22 @@ TEST_F(DriverPluginTest, WithoutAnAddressTheDriverReachesTheDefaultSurfaceInANam
 // The keyset of the current control, from RqCC, as its index.
 TEST_F(DriverPluginTest, TheEditorInFrontSeesTouchesAndTheLinkState)
 {
+    const std::string kIdentityReply = "F0 15 25 03 01 00 00 00 00 00 F7"; // firmware 1.00
     auto editor = tests::startPortListener("QNL_MessagePort_V7kE");
     std::string socket;
     auto desk = startDesk("org.example.abcd", socket);
-    // Silent from the start: the link comes up only once the editor has registered.
+    // Silent from the start, so that the link cannot come up before the
+    // editor has registered; the driver asks who is there once a connection.
     ASSERT_NO_FATAL_FAILURE(startSimulator({"--silent"}));
     writeSurfaceAddress("127.0.0.1", port);
     ASSERT_NO_FATAL_FAILURE(startServer({"VYR7K_DESKTOP=fake:" + socket}));
     ASSERT_TRUE(sendToDriver("MPCn", "456B3756", 0)) << "the editor registers its port";
+    // A request answered after the registration arrived: the driver has it.
+    const auto answered = sendToDriver("Cnct", "", kPatience);
+    ASSERT_TRUE(answered && *answered != "no reply") << "the driver answers";
     const auto fromEditor = [&](const std::string& prefix) { return editor->waitForPrefix(prefix, kPatience); };
 
-    ASSERT_TRUE(simulator->writeInput("answer\n"));
+    ASSERT_TRUE(simulator->writeInput("wait-connect\n" + kIdentityReply + "\nanswer\n")) << "the surface answers";
     EXPECT_EQ(fromEditor("CnSt"), "CnSt 4 01000000") << "connected once the surface answers";
     ASSERT_TRUE(bringToFront(socket, "com.quarnell.vyr7100-ethernet"));
     EXPECT_TRUE(fromEditor("CurC 16 ")) << "edit mode begins with the current control";
