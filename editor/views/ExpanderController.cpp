@@ -1,11 +1,13 @@
 #include "editor/views/ExpanderController.h"
 
 #include "editor/app/QNLController.h"
+#include "editor/app/QNLControllerMenus.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/WindowLayout.h"
 #include "editor/views/MainWindow.h"
+#include "editor/views/MenuView.h"
 #include "editor/views/QNLBankSelectMatrix.h"
 #include "editor/views/QNLBankTextMatrix.h"
 #include "editor/views/QNLLCDButtonControlMatrix.h"
@@ -125,6 +127,8 @@ void ExpanderController::connectToController()
     if (awake_ || !QNLController::controller())
         return;
     awake_ = true;
+    // The editor's menu on a right click, as on the main window.
+    new MenuView(*window_, QNLController::controller()->menus().mainMenu());
     for (QNLChannelMatrix* matrix : matrices_)
         matrix->awakeFromLayout();
     for (QNL_LCD_Button_Display* display : displays_)

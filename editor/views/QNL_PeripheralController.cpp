@@ -1,12 +1,14 @@
 #include "editor/views/QNL_PeripheralController.h"
 
 #include "editor/app/QNLController.h"
+#include "editor/app/QNLControllerMenus.h"
 #include "editor/app/QNLNotificationNames.h"
 #include "editor/model/QNL_Constant_Server.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/QNLDisplay.h"
 #include "editor/ui/QNLDisplayMatrix.h"
 #include "editor/ui/QNLMultiStateButton.h"
+#include "editor/views/MenuView.h"
 #include "editor/views/QNLMatrix.h"
 #include "platform/app/NotificationCenter.h"
 #include "platform/log/Log.h"
@@ -125,6 +127,8 @@ void QNL_PeripheralController::loadWindow()
             displayViews_.push_back(display);
         }
     }
+    // The editor's menu, with the unit's own items while this window is main.
+    new MenuView(window, master_.menus().mainMenu());
     setQtWindow(window, { .postsActivation = true });
 }
 

@@ -27,6 +27,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <array>
@@ -125,6 +127,16 @@ TEST_F(ExpanderWindowTest, TheControllerMakesTheFramelessWindowOnceAndTogglesIt)
     EXPECT_EQ(expander.bankSelectorMatrix()->cells().size(), 4u) << "32 channels";
     ASSERT_NE(expander.bankTextMatrix1(), nullptr);
     ASSERT_NE(expander.bankTextMatrix2(), nullptr);
+
+    // Without a frame, a right click gives the editor's menu, whose Window
+    // menu closes the window.
+    const QPoint at(10, 10);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, expander.widget().mapToGlobal(at));
+    QCoreApplication::sendEvent(&expander.widget(), &rightClick);
+    QMenu* menu = expander.widget().findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(waitForQt([&] { return menu->isVisible(); }));
+    menu->hide();
 
     controller->openExpanderWindow();
     EXPECT_FALSE(expander.isVisible()) << "the key window closes";

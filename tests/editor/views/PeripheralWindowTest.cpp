@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -131,6 +133,32 @@ TEST_F(PeripheralWindowTest, TheMenuMakesTheWindowOnceThenClosesAndReopensIt)
         return platform::Preferences::copyValue("Window Frame QNLVYR7kIrisyneWindPos", QNL_EditorPreferencesDomain)
             .has_value();
     }));
+}
+
+TEST_F(PeripheralWindowTest, ARightClickOnAUnitsWindowOpensTheEditorsMenuWithTheUnitsItemsWhileItIsMain)
+{
+    start();
+    const struct {
+        int index;
+        bool framoraMenu;
+    } units[] = { { kIrisyne, false }, { VYR7100Controller::kFramoraIndex, true } };
+    for (const auto& u : units) {
+        QNL_PeripheralController& unit = openUnit(u.index);
+        ASSERT_TRUE(waitForQt([&] { return unit.isKeyWindow(); })) << u.index;
+        QWidget& window = unit.window();
+        const QPoint at(10, 10);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
+        QCoreApplication::sendEvent(&window, &rightClick);
+        QMenu* menu = window.findChild<QMenu*>();
+        ASSERT_TRUE(menu) << u.index;
+        EXPECT_TRUE(waitForQt([&] { return menu->isVisible(); })) << u.index;
+        QStringList titles;
+        for (const QAction* action : menu->actions())
+            titles << action->text();
+        EXPECT_TRUE(titles.contains("Window")) << titles.join(", ").toStdString();
+        EXPECT_EQ(titles.contains("Framora"), u.framoraMenu) << titles.join(", ").toStdString();
+        menu->hide();
+    }
 }
 
 TEST_F(PeripheralWindowTest, ACellSelectsItsDataControlThroughTheController)
