@@ -16,6 +16,8 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -33,6 +35,10 @@ constexpr std::size_t kMaxPorts = 256;
 constexpr std::size_t kRingBytes = std::size_t(1) << 18;
 constexpr double kRetrySeconds = 1.0;
 constexpr double kReportSeconds = 1.0;
+// How long the loop waits for the thread that reported a stop to end before
+// it closes the client all the same (a JACK library whose reporting thread
+// lives on).
+constexpr double kReporterPatience = 5.0;
 // A freed slot waits this many cycles before it takes another port, so that
 // a cycle that read the old port is over before the slot changes meaning.
 constexpr std::uint64_t kSlotReuseCycles = 2;
@@ -52,6 +58,23 @@ struct Slot {
     std::size_t emptyRoom = 0;    // the largest event an empty buffer of the port holds
 };
 
+// What the thread that reported a stop tells the loop when it ends. One per
+// attachment, shared with that thread, so that a thread that outlives its
+// client (or the bridge) writes to nothing that has gone.
+struct StopReport {
+    std::atomic<bool> reporterEnded { false };
+    int wakeFd = -1; // a duplicate of the bridge's wake descriptor, closed with the last owner
+
+    explicit StopReport(int fd) : wakeFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
+    ~StopReport()
+    {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+    StopReport(const StopReport&) = delete;
+    StopReport& operator=(const StopReport&) = delete;
+};
+
 // Everything that the process callback touches.
 struct RealTime {
     jack_client_t* client = nullptr; // set before activation, cleared after close
@@ -60,7 +83,7 @@ struct RealTime {
     JackEventRing toHosts { kRingBytes };
     std::size_t frontSent = 0; // bytes of toHosts' oldest record already written (a message split over cycles)
     std::atomic<bool> serverGone { false };
-    std::atomic<bool> reporterEnded { false }; // the thread that reported the stop has ended
+    std::shared_ptr<StopReport> stopReport; // set before activation, replaced after close
     std::atomic<std::uint64_t> cycles { 0 };
     int wakeFd = -1;
 
@@ -163,16 +186,16 @@ int process(jack_nframes_t frames, void* arg)
 // it holds libjack's lock of the process's clients it leaves the lock taken:
 // the close then waits for it forever. So the loop closes the client of a
 // stopped server only once the thread that reported the stop has ended,
-// which this thread-local notice tells it from the thread's exit. libjack
-// joins its threads in jack_client_close, so a notice never outlives it.
+// which this thread-local notice tells it from the thread's exit.
 struct EndOfThreadNotice {
-    RealTime* rt = nullptr;
+    std::shared_ptr<StopReport> report;
     ~EndOfThreadNotice()
     {
-        if (!rt)
+        if (!report)
             return;
-        rt->reporterEnded.store(true, std::memory_order_release);
-        rt->wake();
+        report->reporterEnded.store(true, std::memory_order_release);
+        const std::uint64_t one = 1;
+        (void)!::write(report->wakeFd, &one, sizeof one);
     }
 };
 thread_local EndOfThreadNotice endOfThreadNotice;
@@ -185,7 +208,7 @@ void serverStopped(RealTime& rt)
 {
     rt.serverGone.store(true, std::memory_order_release);
     if (!pthread_equal(pthread_self(), jack_client_thread_id(rt.client)))
-        endOfThreadNotice.rt = &rt;
+        endOfThreadNotice.report = rt.stopReport;
     rt.wake();
 }
 
@@ -222,6 +245,7 @@ struct JackBridge::Impl {
     std::unique_ptr<Timer> retryTimer;
     std::unique_ptr<Timer> reportTimer;
     std::unique_ptr<Timer> syncTimer;
+    std::unique_ptr<Timer> reporterTimer;
     std::unique_ptr<MidiServer::SetupObserver> setupObserver;
 
     const char* serverName() const { return options.serverName.c_str(); }
@@ -247,6 +271,7 @@ struct JackBridge::Impl {
             return;
         }
         rt.client = client;
+        rt.stopReport = std::make_shared<StopReport>(rt.wakeFd);
         jack_on_info_shutdown(client, serverStoppedWithInfo, &rt);
         jack_on_shutdown(client, serverStoppedAgain, &rt);
         if (jack_set_process_callback(client, process, &rt) != 0 || jack_activate(client) != 0) {
@@ -295,7 +320,7 @@ struct JackBridge::Impl {
         rt.frontSent = 0;
         rt.cycles.store(0);
         rt.serverGone.store(false);
-        rt.reporterEnded.store(false);
+        rt.stopReport.reset();
     }
 
     void serverWentAway()
@@ -303,6 +328,7 @@ struct JackBridge::Impl {
         reportDrops();
         reportTimer.reset();
         syncTimer.reset();
+        reporterTimer.reset();
         closeClient();
         log::error("JACK: server \"%s\" stopped; trying again every second", serverName());
         lastFailure = Failure::NoServer;
@@ -398,9 +424,11 @@ struct JackBridge::Impl {
         std::uint64_t count = 0;
         (void)!::read(rt.wakeFd, &count, sizeof count);
         if (rt.serverGone.load(std::memory_order_acquire)) {
-            if (rt.reporterEnded.load(std::memory_order_acquire))
+            if (rt.stopReport->reporterEnded.load(std::memory_order_acquire))
                 serverWentAway();
-            return; // until the reporting thread has ended: it wakes the loop once more
+            else if (!reporterTimer) // the reporting thread wakes the loop once more when it ends
+                reporterTimer = loop.addTimer(absoluteTime() + kReporterPatience, 0, [this] { serverWentAway(); });
+            return;
         }
         deliverFromHosts();
     }
