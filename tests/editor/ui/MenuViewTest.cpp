@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -50,11 +49,8 @@ protected:
 TEST_F(MenuViewTest, ARightClickOpensTheMenuTreeValidatedAtThatMoment)
 {
     MainWindow& window = startMainWindow();
-    // As the window system reports a right click.
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 200), window.background().mapToGlobal(QPoint(20, 200)));
-    QCoreApplication::sendEvent(&window.background(), &rightClick);
-    QMenu* menu = window.menu()->menu();
-    EXPECT_TRUE(waitForQt([&] { return menu->isVisible(); }));
+    QMenu* menu = tests::rightClickMenu(&window.background(), QPoint(20, 200), kEditorPatience);
+    ASSERT_EQ(menu, window.menu()->menu());
     EXPECT_FALSE(menu->actions().isEmpty());
     EXPECT_TRUE(saveMainWindowPicture("menu", {menu}));
 

@@ -27,7 +27,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -130,12 +129,8 @@ TEST_F(ExpanderWindowTest, TheControllerMakesTheFramelessWindowOnceAndTogglesIt)
 
     // Without a frame, a right click gives the editor's menu, whose Window
     // menu closes the window.
-    const QPoint at(10, 10);
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, expander.widget().mapToGlobal(at));
-    QCoreApplication::sendEvent(&expander.widget(), &rightClick);
-    QMenu* menu = expander.widget().findChild<QMenu*>();
+    QMenu* menu = tests::rightClickMenu(&expander.widget(), QPoint(10, 10), kEditorPatience);
     ASSERT_TRUE(menu);
-    EXPECT_TRUE(waitForQt([&] { return menu->isVisible(); }));
     menu->hide();
 
     controller->openExpanderWindow();

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
@@ -145,13 +144,8 @@ TEST_F(PeripheralWindowTest, ARightClickOnAUnitsWindowOpensTheEditorsMenuWithThe
     for (const auto& u : units) {
         QNL_PeripheralController& unit = openUnit(u.index);
         ASSERT_TRUE(waitForQt([&] { return unit.isKeyWindow(); })) << u.index;
-        QWidget& window = unit.window();
-        const QPoint at(10, 10);
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
-        QCoreApplication::sendEvent(&window, &rightClick);
-        QMenu* menu = window.findChild<QMenu*>();
+        QMenu* menu = tests::rightClickMenu(&unit.window(), QPoint(10, 10), kEditorPatience);
         ASSERT_TRUE(menu) << u.index;
-        EXPECT_TRUE(waitForQt([&] { return menu->isVisible(); })) << u.index;
         QStringList titles;
         for (const QAction* action : menu->actions())
             titles << action->text();

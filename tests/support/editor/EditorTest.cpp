@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -281,6 +283,20 @@ const std::string& XvfbEditorTest::display() { return sharedXvfbDisplay(); }
 void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     QTest::mouseClick(widget, button, modifiers, point);
+}
+
+QMenu* rightClickMenu(QWidget* widget, QPoint point, double seconds)
+{
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point, widget->mapToGlobal(point));
+    QCoreApplication::sendEvent(widget, &rightClick);
+    QMenu* shown = nullptr;
+    waitForQt([&] {
+        for (QMenu* menu : widget->window()->findChildren<QMenu*>())
+            if (menu->isVisible())
+                shown = menu;
+        return shown != nullptr;
+    }, seconds);
+    return shown;
 }
 
 void clickInWindow(QWidget* window, QPoint point, Qt::KeyboardModifiers modifiers)

@@ -60,6 +60,7 @@
 
 class QApplication;
 class QLineEdit;
+class QMenu;
 class QDialog;
 class QImage;
 class QWidget;
@@ -191,6 +192,10 @@ void clickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt
 // (the topmost child that takes mouse events, else the window), as a user's
 // click reaches it.
 void clickInWindow(QWidget* window, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A right click at `point` of `widget` as the window system reports it (a
+// context-menu request), then the menu it opened among the children of
+// `widget`'s window, once shown; none when no menu shows within `seconds`.
+QMenu* rightClickMenu(QWidget* widget, QPoint point, double seconds);
 // With the left button held, the pointer moved to `globalPointer`: the
 // pointer where the window system has it, then the drag event to `widget`.
 void dragTo(QWidget* widget, QPoint globalPointer);
