@@ -71,8 +71,14 @@ void QtWindowController::postActivation()
 
 bool QtWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (behaviour_.postsActivation && watched == window_ && event->type() == QEvent::WindowActivate)
-        postActivation();
+    if (watched == window_) {
+        if (behaviour_.postsActivation && event->type() == QEvent::WindowActivate)
+            postActivation();
+        // The close box hides the window: the model is closed with it, so
+        // the menus offer to show it again.
+        if (event->type() == QEvent::Close)
+            editor::QNLWindow::close();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -2,8 +2,9 @@
 // window. Showing the model shows and raises the Qt window, and activates
 // it unless the window keeps the focus where it is (a floating panel);
 // closing the model hides it; the model's frame autosave name names the Qt
-// window (for its pictures) and keeps its frame in the preferences. The Qt
-// window stands for the model in the dialogs (sheets, modal runs).
+// window (for its pictures) and keeps its frame in the preferences; the
+// window's close box closes the model. The Qt window stands for the model
+// in the dialogs (sheets, modal runs).
 //
 //   class MyWindow final : public ui::QtWindowController {
 //       MyWindow() : QtWindowController("MyNib"), window_(std::make_unique<QWidget>())

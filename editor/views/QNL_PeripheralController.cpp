@@ -230,16 +230,12 @@ bool QNL_PeripheralController::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::WindowActivate: {
         // Activated by a click as well as by makeKeyAndOrderFront.
-        // The base posts the activation.
+        // The base posts the activation and closes the model with the close box.
         editor::QNLWindow::makeKeyAndOrderFront();
         break;
     }
     case QEvent::WindowDeactivate:
         resignKey();
-        break;
-    case QEvent::Close:
-        // The close box: the window hides (windowShouldClose).
-        editor::QNLWindow::close();
         break;
     default:
         break;

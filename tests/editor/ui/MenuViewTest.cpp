@@ -9,6 +9,7 @@
 #include "editor/model/QNLKeyset.h"
 #include "editor/model/QNLModelData.h"
 #include "editor/ui/ClipboardPasteboard.h"
+#include "editor/ui/QtDialogs.h"
 #include "platform/app/InProcessPasteboard.h"
 #include "platform/plist/PlistIO.h"
 #include "tests/editor/ui/MainWindowFixture.h"
@@ -73,6 +74,35 @@ TEST_F(MenuViewTest, ARightClickOpensTheMenuTreeValidatedAtThatMoment)
     ASSERT_TRUE(unlock) << "the item reads Unlock once the keyset is locked";
     EXPECT_EQ(unlock->text().mid(QString("Unlock").size()), lockTitle.mid(QString("Lock").size()))
         << "the same keyset named";
+    menu->hide();
+}
+
+TEST_F(MenuViewTest, AfterTheInspectorsCloseBoxTheWindowMenuShowsItAgain)
+{
+    MainWindow& window = startMainWindow();
+    controller->showInspector();
+    editor::QNLWindow* inspector = controller->inspectorWindow();
+    ASSERT_TRUE(inspector);
+    QWidget* shown = editor::ui::QtDialogs::widgetForIdentity(inspector);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QMenu* menu = tests::rightClickMenu(&window.background(), QPoint(20, 200), kEditorPatience);
+    ASSERT_TRUE(menu);
+    QAction* item = findAction(menu, "Inspector");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isEnabled()) << "the inspector is shown";
+    menu->hide();
+
+    shown->close(); // as its close box does
+    EXPECT_FALSE(inspector->isVisible());
+    menu = tests::rightClickMenu(&window.background(), QPoint(20, 200), kEditorPatience);
+    ASSERT_TRUE(menu);
+    item = findAction(menu, "Inspector");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_TRUE(waitForQt([&] { return shown->isVisible(); }));
     menu->hide();
 }
 
