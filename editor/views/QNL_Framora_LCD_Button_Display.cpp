@@ -6,7 +6,6 @@
 #include "editor/model/QNLControl.h"
 #include "editor/model/QNLDisplayAction.h"
 #include "editor/model/QNLModelData.h"
-#include "editor/ui/EditorFonts.h"
 #include "editor/ui/ImageStore.h"
 #include "editor/ui/LCDButtonLook.h"
 #include "editor/ui/RomIconNames.h"
@@ -17,13 +16,6 @@
 
 namespace editor::views {
 
-namespace {
-
-// Monaco 10 of the original is the fixed-pitch face at 10 points.
-constexpr int kTextPixelSize = 10;
-
-} // namespace
-
 QNL_Framora_LCD_Button_Display::QNL_Framora_LCD_Button_Display(QWidget* parent, std::int32_t position)
     : ui::QNL_Display(parent), position_(position)
 {
@@ -32,10 +24,8 @@ QNL_Framora_LCD_Button_Display::QNL_Framora_LCD_Button_Display(QWidget* parent, 
 
 void QNL_Framora_LCD_Button_Display::prepareAttributes()
 {
-    const QColor translucentWhite = QColor::fromRgbF(1, 1, 1, 0.4f);
-    setLookColours(Qt::transparent, translucentWhite);
-    const QFont font = ui::fixedPitchFont(kTextPixelSize);
-    setLookAttributes({ font, translucentWhite }, { font, Qt::black });
+    setLookColours(ui::lcdButtonDisplayBackground(false), ui::lcdButtonDisplayBackground(true));
+    setLookAttributes(ui::lcdButtonDisplayText(false), ui::lcdButtonDisplayText(true));
 }
 
 void QNL_Framora_LCD_Button_Display::awakeFromNib()
